@@ -1,0 +1,217 @@
+// The settings file's text rules on Linux, kept apart from the file calls so that they work on
+// bytes alone: one pass over the lines, no copy of the file until a write makes one.
+#include "platform/posix/IniStore_posix.h"
+
+#include <cstddef>
+
+namespace sorvane {
+namespace {
+
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+constexpr std::string_view kLineEndChars = "\r\n";
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view TrimLeft(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && IsBlank(text[i])) ++i;
+  return text.substr(i);
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+  text = TrimLeft(text);
+  std::size_t n = text.size();
+  while (n > 0 && IsBlank(text[n - 1])) --n;
+  return text.substr(0, n);
+}
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  }
+  return true;
+}
+
+// One line of the file as offsets: [begin, end) is its text, [end, next) its line end (empty on
+// a last line without one).
+struct Line {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  std::size_t next = 0;
+};
+
+// Walks the lines of a file; LF, CRLF and a lone CR each end a line, mixed as they come. A
+// byte-order mark at the start is not part of the first line's text.
+class LineScanner {
+ public:
+  explicit LineScanner(std::string_view bytes)
+      : bytes_(bytes), pos_(bytes.substr(0, kBom.size()) == kBom ? kBom.size() : 0) {}
+
+  bool Next(Line& line) {
+    if (pos_ >= bytes_.size()) return false;
+    line.begin = pos_;
+    std::size_t stop = bytes_.find_first_of(kLineEndChars, pos_);
+    if (stop == std::string_view::npos) {
+      line.end = line.next = bytes_.size();
+    } else {
+      line.end = stop;
+      line.next = stop + 1;
+      if (bytes_[stop] == '\r' && line.next < bytes_.size() && bytes_[line.next] == '\n') {
+        ++line.next;
+      }
+    }
+    pos_ = line.next;
+    return true;
+  }
+
+ private:
+  std::string_view bytes_;
+  std::size_t pos_;
+};
+
+enum class LineKind { Blank, Comment, Header, Key, Other };
+
+struct LineMeaning {
+  LineKind kind = LineKind::Other;
+  std::string_view name;      // section or key name, without the blanks around it
+  std::string_view rawValue;  // everything after the first '='
+};
+
+LineMeaning Classify(std::string_view text) {
+  LineMeaning meaning;
+  std::string_view rest = TrimLeft(text);
+  if (TrimBlanks(rest).empty()) {
+    meaning.kind = LineKind::Blank;
+  } else if (rest.front() == ';') {
+    meaning.kind = LineKind::Comment;
+  } else if (rest.front() == '[') {
+    // A '[' line without ']' is neither a header nor a key: it names nothing.
+    std::size_t close = rest.find(']');
+    if (close != std::string_view::npos) {
+      meaning.kind = LineKind::Header;
+      meaning.name = TrimBlanks(rest.substr(1, close - 1));
+    }
+  } else if (std::size_t eq = rest.find('='); eq != std::string_view::npos) {
+    meaning.kind = LineKind::Key;
+    meaning.name = TrimBlanks(rest.substr(0, eq));
+    meaning.rawValue = rest.substr(eq + 1);
+  }
+  return meaning;
+}
+
+std::string_view Unquote(std::string_view value) {
+  value = TrimBlanks(value);
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+      value.back() == value.front()) {
+    return value.substr(1, value.size() - 2);
+  }
+  return value;
+}
+
+// New lines take the file's own line end: the first one it has, LF when it has none.
+std::string_view FirstLineEnd(std::string_view bytes) {
+  std::size_t stop = bytes.find_first_of(kLineEndChars);
+  if (stop == std::string_view::npos || bytes[stop] == '\n') return "\n";
+  if (stop + 1 < bytes.size() && bytes[stop + 1] == '\n') return "\r\n";
+  return "\r";
+}
+
+bool HasLineEndChar(std::string_view text) {
+  return text.find_first_of(kLineEndChars) != std::string_view::npos;
+}
+
+}  // namespace
+
+// Where a section stands twice, only its first block is searched, as the Windows profile calls
+// do: a key that appears only under a later copy of the header is not found, and a write adds it
+// to the first block rather than changing the later one.
+std::optional<std::string_view> IniFindValue(std::string_view fileBytes, std::string_view section,
+                                             std::string_view key) {
+  section = TrimBlanks(section);
+  key = TrimBlanks(key);
+  LineScanner lines(fileBytes);
+  Line line;
+  bool inSection = false;
+  while (lines.Next(line)) {
+    LineMeaning meaning = Classify(fileBytes.substr(line.begin, line.end - line.begin));
+    if (meaning.kind == LineKind::Header) {
+      if (inSection) return std::nullopt;
+      inSection = EqualsNoCase(meaning.name, section);
+    } else if (inSection && meaning.kind == LineKind::Key && EqualsNoCase(meaning.name, key)) {
+      return Unquote(meaning.rawValue);
+    }
+  }
+  return std::nullopt;
+}
+
+// The names are taken without their surrounding blanks, as the reader takes them. A line end in
+// any of the three texts would add lines of its own; a key with '=' or starting with '[' or ';'
+// would read back as another key, a header or a comment; ']' would end the header early.
+bool IniCanWrite(std::string_view section, std::string_view key, std::string_view value) {
+  section = TrimBlanks(section);
+  key = TrimBlanks(key);
+  if (HasLineEndChar(section) || HasLineEndChar(key) || HasLineEndChar(value)) return false;
+  if (section.find(']') != std::string_view::npos) return false;
+  if (key.empty() || key.front() == '[' || key.front() == ';') return false;
+  return key.find('=') == std::string_view::npos;
+}
+
+std::optional<std::string> IniWithValue(std::string_view fileBytes, std::string_view section,
+                                        std::string_view key, std::string_view value) {
+  if (!IniCanWrite(section, key, value)) return std::nullopt;
+  section = TrimBlanks(section);
+  key = TrimBlanks(key);
+  const std::string_view lineEnd = FirstLineEnd(fileBytes);
+
+  LineScanner lines(fileBytes);
+  Line line;
+  bool inSection = false;
+  bool sectionFound = false;
+  Line lastFilled;  // the section's last non-blank line, its header at first
+  while (lines.Next(line)) {
+    LineMeaning meaning = Classify(fileBytes.substr(line.begin, line.end - line.begin));
+    if (meaning.kind == LineKind::Header) {
+      if (inSection) break;
+      if (EqualsNoCase(meaning.name, section)) {
+        inSection = sectionFound = true;
+        lastFilled = line;
+      }
+      continue;
+    }
+    if (!inSection) continue;
+    if (meaning.kind == LineKind::Key && EqualsNoCase(meaning.name, key)) {
+      // The key keeps the file's spelling; the line keeps its own line end.
+      std::string result;
+      result.reserve(fileBytes.size() + value.size());
+      result.append(fileBytes.substr(0, line.begin));
+      result.append(meaning.name).append("=").append(value);
+      result.append(fileBytes.substr(line.end));
+      return result;
+    }
+    if (meaning.kind != LineKind::Blank) lastFilled = line;
+  }
+
+  std::string added;
+  std::size_t at = fileBytes.size();
+  if (sectionFound) {
+    // Right after the section's last non-blank line, so blank lines before the next header stay.
+    at = lastFilled.next;
+    if (lastFilled.next == lastFilled.end) added.append(lineEnd);
+  } else {
+    std::string_view body =
+        fileBytes.substr(0, kBom.size()) == kBom ? fileBytes.substr(kBom.size()) : fileBytes;
+    if (!body.empty() && body.back() != '\n' && body.back() != '\r') added.append(lineEnd);
+    added.append("[").append(section).append("]").append(lineEnd);
+  }
+  added.append(key).append("=").append(value).append(lineEnd);
+
+  std::string result;
+  result.reserve(fileBytes.size() + added.size());
+  result.append(fileBytes.substr(0, at)).append(added).append(fileBytes.substr(at));
+  return result;
+}
+
+}  // namespace sorvane

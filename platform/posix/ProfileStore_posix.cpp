@@ -1,0 +1,51 @@
+// The Linux profile store: the INI rules of IniStore_posix over the file calls of
+// SettingsFile_posix.
+#include "platform/posix/ProfileStore_posix.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "platform/posix/IniStore_posix.h"
+#include "platform/posix/SettingsFile_posix.h"
+#include "platform/posix/Utf8_posix.h"
+
+namespace sorvane {
+
+std::string PosixProfileStore::ToNarrow(const std::wstring& text) { return EncodeUtf8(text); }
+
+std::wstring PosixProfileStore::ToWide(const std::string& text) { return DecodeUtf8(text); }
+
+void PosixProfileStore::GetString(const char* section, const char* key, const char* def,
+                                  char* buffer, std::uint32_t size, const char* file) {
+  if (buffer == nullptr || size == 0) return;
+  FileSnapshot snapshot;
+  std::string_view result = def != nullptr ? def : "";
+  if (section != nullptr && key != nullptr && file != nullptr) {
+    snapshot = ReadSettingsFile(file);
+    if (snapshot.state == FileState::Read) {
+      if (auto value = IniFindValue(snapshot.bytes, section, key)) result = *value;
+    }
+  }
+  // A NUL inside the value is copied like any byte; the caller's text ends there.
+  std::size_t count = std::min<std::size_t>(result.size(), size - 1);
+  std::memcpy(buffer, result.data(), count);
+  buffer[count] = '\0';
+}
+
+void PosixProfileStore::WriteString(const char* section, const char* key, const char* value,
+                                    const char* file) {
+  if (section == nullptr || key == nullptr || value == nullptr || file == nullptr) return;
+  // Through a symbolic link the link's last target is replaced, so the link stays a link.
+  std::optional<std::string> target = FinalLinkTarget(file);
+  if (!target) return;
+  FileSnapshot original = ReadSettingsFile(*target);
+  // A file that exists but could not be read is never replaced: its lines would be lost.
+  if (original.state == FileState::Unreadable) return;
+  std::optional<std::string> changed = IniWithValue(original.bytes, section, key, value);
+  if (!changed) return;
+  if (original.state == FileState::Read && *changed == original.bytes) return;
+  (void)ReplaceSettingsFile(*target, *changed, original);
+}
+
+}  // namespace sorvane

@@ -1,0 +1,163 @@
+// Reading and atomically replacing the settings file with plain POSIX calls.
+#include "platform/posix/SettingsFile_posix.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+
+namespace sorvane {
+namespace {
+
+// More hops than this is a loop, as the kernel's own limit (SYMLOOP_MAX) has it.
+constexpr int kMaxLinkHops = 40;
+constexpr int kMaxTempAttempts = 100;
+
+// Closes a descriptor at the end of a scope; the result is not looked at, as nothing was written
+// through it or a failed write has already been seen.
+class ScopedFd {
+ public:
+  explicit ScopedFd(int fd) : fd_(fd) {}
+  ScopedFd(const ScopedFd&) = delete;
+  ScopedFd& operator=(const ScopedFd&) = delete;
+  ~ScopedFd() {
+    if (fd_ >= 0) (void)close(fd_);
+  }
+  int Get() const { return fd_; }
+  // Closes now and tells whether the kernel reported a late write error.
+  bool Close() {
+    int fd = fd_;
+    fd_ = -1;
+    return close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+std::string FolderOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// A fresh hidden file beside the target, "<folder>/.<name>.<suffix>". It is opened with O_EXCL
+// rather than through mkstemp so that `mode` passes the umask as a normal creation does.
+int CreateTempFile(const std::string& folder, const std::string& name, mode_t mode,
+                   std::string& tempPath) {
+  static std::atomic<unsigned> counter{0};
+  for (int attempt = 0; attempt < kMaxTempAttempts; ++attempt) {
+    timespec now{};
+    (void)clock_gettime(CLOCK_MONOTONIC, &now);
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, "%lx%x%lx", static_cast<unsigned long>(getpid()),
+                  counter.fetch_add(1), static_cast<unsigned long>(now.tv_nsec));
+    tempPath = folder + "/." + name + "." + suffix;
+    int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+}  // namespace
+
+FileSnapshot ReadSettingsFile(const std::string& path) {
+  FileSnapshot snapshot;
+  // O_NONBLOCK: a FIFO put where the file should be must not hang the program in open().
+  ScopedFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (fd.Get() < 0) {
+    if (errno == ENOENT) snapshot.state = FileState::Missing;
+    return snapshot;
+  }
+  struct stat info {};
+  if (fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return snapshot;
+  std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(info.st_size));
+  char chunk[65536];
+  for (;;) {
+    ssize_t n = read(fd.Get(), chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return snapshot;
+    if (n == 0) break;
+    bytes.append(chunk, static_cast<std::size_t>(n));
+  }
+  snapshot.state = FileState::Read;
+  snapshot.bytes = std::move(bytes);
+  snapshot.mode = info.st_mode & 07777;
+  snapshot.owner = info.st_uid;
+  snapshot.group = info.st_gid;
+  return snapshot;
+}
+
+std::optional<std::string> FinalLinkTarget(const std::string& path) {
+  std::string current = path;
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    struct stat info {};
+    if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+    std::string target(static_cast<std::size_t>(info.st_size) + 1, '\0');
+    ssize_t n = readlink(current.c_str(), target.data(), target.size());
+    // A link that grew between lstat and readlink is treated as unreadable.
+    if (n < 0 || static_cast<std::size_t>(n) >= target.size()) return std::nullopt;
+    target.resize(static_cast<std::size_t>(n));
+    current =
+        (!target.empty() && target.front() == '/') ? target : FolderOf(current) + "/" + target;
+  }
+  return std::nullopt;
+}
+
+// The process keeps its default SIGXFSZ action: a write beyond RLIMIT_FSIZE then ends the
+// program instead of failing with EFBIG. A program that wants that write to fail quietly ignores
+// SIGXFSZ at start-up; this code never touches signals.
+bool ReplaceSettingsFile(const std::string& path, std::string_view bytes,
+                         const FileSnapshot& original) {
+  const std::string folder = FolderOf(path);
+  const std::string name = NameOf(path);
+  if (name.empty()) return false;
+  const bool existed = original.state == FileState::Read;
+
+  std::string tempPath;
+  ScopedFd fd(CreateTempFile(folder, name, existed ? 0600 : 0666, tempPath));
+  if (fd.Get() < 0) return false;
+  bool ok = WriteAll(fd.Get(), bytes);
+  if (ok && existed) {
+    // Owner first: changing it may clear set-id bits that fchmod then puts back. A user who may
+    // not hand the file to its owner keeps the new copy as their own; that is no reason to fail.
+    const bool ownerKept = fchown(fd.Get(), original.owner, original.group) == 0;
+    (void)ownerKept;
+    ok = fchmod(fd.Get(), original.mode) == 0;
+  }
+  ok = ok && fsync(fd.Get()) == 0;
+  ok = fd.Close() && ok;
+  ok = ok && rename(tempPath.c_str(), path.c_str()) == 0;
+  if (!ok) {
+    (void)unlink(tempPath.c_str());
+    return false;
+  }
+  // The rename is only durable once the folder's entry is on disk; a folder that cannot be
+  // opened or synced leaves the new file in place all the same.
+  ScopedFd dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.Get() >= 0) (void)fsync(dir.Get());
+  return true;
+}
+
+}  // namespace sorvane

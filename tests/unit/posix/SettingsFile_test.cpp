@@ -1,0 +1,123 @@
+// How the Linux profile store replaces the settings file: links, permission bits and failures.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <set>
+#include <string>
+
+#include "platform/posix/ProfileStore_posix.h"
+#include "tests/unit/posix/TempFolder.h"
+
+namespace sorvane {
+namespace {
+
+constexpr char kSample[] = "[Window]\r\nTop=900\r\n; kept\r\nLeft=750\r\n";
+constexpr char kSampleAfter[] = "[Window]\r\nTop=1\r\n; kept\r\nLeft=750\r\n";
+
+std::string LinkText(const std::string& link) {
+  char target[4096];
+  ssize_t n = readlink(link.c_str(), target, sizeof target);
+  return n < 0 ? std::string() : std::string(target, static_cast<std::size_t>(n));
+}
+
+TEST(IniStore, WriteThroughSymbolicLinks_ReplacesTheLastTargetAndKeepsTheLinks) {
+  test::TempFolder folder;
+  ASSERT_EQ(mkdir((folder / "home").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((folder / "dotfiles").c_str(), 0755), 0);
+  const std::string target = folder / "dotfiles/Sorvane.ini";
+  const std::string middle = folder / "dotfiles/current.ini";
+  const std::string link = folder / "home/Sorvane.ini";
+  test::TempFolder::Write(target, kSample);
+  ASSERT_EQ(symlink("Sorvane.ini", middle.c_str()), 0);
+  ASSERT_EQ(symlink("../dotfiles/current.ini", link.c_str()), 0);
+
+  PosixProfileStore().WriteString("Window", "Top", "1", link.c_str());
+
+  EXPECT_TRUE(S_ISLNK(test::StatOf(link).st_mode));
+  EXPECT_TRUE(S_ISLNK(test::StatOf(middle).st_mode));
+  EXPECT_EQ(LinkText(link), "../dotfiles/current.ini");
+  EXPECT_EQ(LinkText(middle), "Sorvane.ini");
+  EXPECT_EQ(test::TempFolder::Read(target), kSampleAfter);
+  EXPECT_EQ(test::TempFolder::Names(folder / "home"), std::set<std::string>{"Sorvane.ini"});
+  EXPECT_EQ(test::TempFolder::Names(folder / "dotfiles"),
+            (std::set<std::string>{"Sorvane.ini", "current.ini"}));
+}
+
+TEST(IniStore, WriteThroughDanglingLink_CreatesItsTarget) {
+  test::TempFolder folder;
+  const std::string link = folder / "Sorvane.ini";
+  ASSERT_EQ(symlink("real.ini", link.c_str()), 0);
+  PosixProfileStore().WriteString("Window", "Top", "1", link.c_str());
+  EXPECT_TRUE(S_ISLNK(test::StatOf(link).st_mode));
+  EXPECT_EQ(test::TempFolder::Read(folder / "real.ini"), "[Window]\nTop=1\n");
+}
+
+TEST(IniStore, WriteThroughLinkLoop_LeavesEverythingAlone) {
+  test::TempFolder folder;
+  ASSERT_EQ(symlink("b.ini", (folder / "a.ini").c_str()), 0);
+  ASSERT_EQ(symlink("a.ini", (folder / "b.ini").c_str()), 0);
+  PosixProfileStore().WriteString("Window", "Top", "1", (folder / "a.ini").c_str());
+  EXPECT_EQ(folder.Names(), (std::set<std::string>{"a.ini", "b.ini"}));
+  EXPECT_EQ(LinkText(folder / "a.ini"), "b.ini");
+}
+
+TEST(IniStore, WriteExistingFile_KeepsItsPermissionBits) {
+  test::TempFolder folder;
+  const std::string file = folder / "Sorvane.ini";
+  for (mode_t mode : {0600, 0640, 0664, 0444}) {
+    SCOPED_TRACE(mode);
+    test::TempFolder::Write(file, kSample);
+    ASSERT_EQ(chmod(file.c_str(), mode), 0);
+    PosixProfileStore().WriteString("Window", "Top", "1", file.c_str());
+    EXPECT_EQ(test::TempFolder::Read(file), kSampleAfter);
+    EXPECT_EQ(test::StatOf(file).st_mode & 07777, mode);
+    ASSERT_EQ(unlink(file.c_str()), 0);
+  }
+}
+
+TEST(IniStore, WriteNewFile_CreatesItWithTheUmaskApplied) {
+  test::TempFolder folder;
+  const std::string file = folder / "Sorvane.ini";
+  const mode_t saved = umask(027);
+  PosixProfileStore().WriteString("Window", "Top", "1", file.c_str());
+  umask(saved);
+  EXPECT_EQ(test::StatOf(file).st_mode & 07777, 0640u);
+}
+
+TEST(IniStore, WriteWherePathCannotHoldAFile_ChangesNothing) {
+  test::TempFolder folder;
+  ASSERT_EQ(mkdir((folder / "Sorvane.ini").c_str(), 0755), 0);
+  test::TempFolder::Write(folder / "Sorvane.ini/inside", "x");
+  test::TempFolder::Write(folder / "plain", "[Window]\n");
+  PosixProfileStore store;
+  store.WriteString("Window", "Top", "1", (folder / "Sorvane.ini").c_str());
+  store.WriteString("Window", "Top", "1", (folder / "no-folder/Sorvane.ini").c_str());
+  store.WriteString("Window", "Top", "1", (folder / "plain/Sorvane.ini").c_str());
+  store.WriteString("Window", "Top", "1", (folder / "Sorvane.ini/").c_str());
+  EXPECT_EQ(folder.Names(), (std::set<std::string>{"Sorvane.ini", "plain"}));
+  EXPECT_EQ(test::TempFolder::Names(folder / "Sorvane.ini"), std::set<std::string>{"inside"});
+  EXPECT_EQ(test::TempFolder::Read(folder / "plain"), "[Window]\n");
+}
+
+// Root writes into any folder and reads any file, so these cases only exist for other users.
+TEST(IniStore, WriteWithoutPermission_LeavesTheFileAsItWas) {
+  if (geteuid() == 0) GTEST_SKIP() << "root bypasses file permissions";
+  test::TempFolder folder;
+  const std::string file = folder / "Sorvane.ini";
+  test::TempFolder::Write(file, kSample);
+
+  ASSERT_EQ(chmod(file.c_str(), 0200), 0);
+  PosixProfileStore().WriteString("Window", "Top", "1", file.c_str());
+  ASSERT_EQ(chmod(file.c_str(), 0600), 0);
+  EXPECT_EQ(test::TempFolder::Read(file), kSample) << "a file that could not be read was replaced";
+
+  ASSERT_EQ(chmod(folder.Path().c_str(), 0500), 0);
+  PosixProfileStore().WriteString("Window", "Top", "1", file.c_str());
+  ASSERT_EQ(chmod(folder.Path().c_str(), 0700), 0);
+  EXPECT_EQ(test::TempFolder::Read(file), kSample);
+  EXPECT_EQ(folder.Names(), std::set<std::string>{"Sorvane.ini"});
+}
+
+}  // namespace
+}  // namespace sorvane
