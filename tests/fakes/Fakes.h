@@ -55,7 +55,8 @@ class FakeLabel : public sorvane::ILabel {
   int widthWrites = 0;
 
  private:
-  Journal& journal_;
+  // Labels change at every tick, so they keep out of the journal.
+  [[maybe_unused]] Journal& journal_;
   std::string name_;
   std::wstring caption_, tag_;
   float width_;
