@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Runs every test of Sorvane from a fresh clone on Debian 12 (as root): installs what the
+# tests need, builds the Linux and Win32 programs, and runs the unit tests, the end-to-end
+# tests under Xvfb and under Wine, the sanitizer build and the fuzz targets.
+# Usage: scripts/test.sh [--no-fuzz] [--fuzz-seconds N]
+set -uo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+fuzz=1
+fuzz_seconds=60
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --no-fuzz) fuzz=0 ;;
+    --fuzz-seconds) fuzz_seconds=$2; shift ;;
+    *) echo "unknown option: $1" >&2; exit 2 ;;
+  esac
+  shift
+done
+
+jobs=$(nproc)
+passed=0
+failed=0
+failures=()
+stage() {  # name, command...: runs one stage and adds its counts to the tally
+  local name=$1; shift
+  echo "=== $name"
+  local log; log=$(mktemp)
+  "$@" 2>&1 | tee "$log"
+  local rc=${PIPESTATUS[0]}
+  # ctest: "100% tests passed, 0 tests failed out of 42"; our scripts: "N passed, M failed"
+  local p f
+  if line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -n 1); then
+    f=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\1/' <<<"$line")
+    p=$(( $(sed -E 's/.*out of ([0-9]+).*/\1/' <<<"$line") - f ))
+  elif line=$(grep -E '^[a-z0-9 _-]*:? ?[0-9]+ passed, [0-9]+ failed' "$log" | tail -n 1); then
+    p=$(grep -oE '[0-9]+ passed' <<<"$line" | grep -oE '[0-9]+')
+    f=$(grep -oE '[0-9]+ failed' <<<"$line" | grep -oE '[0-9]+')
+  else
+    p=0; f=0
+  fi
+  if [ "$rc" -ne 0 ] && [ "$f" -eq 0 ]; then f=1; fi
+  passed=$((passed + p)); failed=$((failed + f))
+  [ "$rc" -ne 0 ] && failures+=("$name")
+  rm -f "$log"
+  return 0
+}
+
+echo "=== dependencies"
+bash scripts/install-deps.sh all || { echo "dependency install failed"; exit 1; }
+
+stage "linux build" bash -c "cmake --preset linux >/dev/null && cmake --build build/linux -j $jobs"
+stage "linux tests (unit and end-to-end under Xvfb)" \
+  ctest --test-dir build/linux --output-on-failure -j "$jobs" --timeout 600
+stage "win32 build" bash -c "cmake --preset win32 >/dev/null && cmake --build build/win32 -j $jobs"
+if [ -x tests/e2e/win32/run.sh ]; then
+  stage "win32 end-to-end under Wine" tests/e2e/win32/run.sh build/win32
+fi
+if [ -x scripts/sanitize.sh ]; then
+  stage "unit tests under ASan and UBSan" scripts/sanitize.sh
+fi
+if [ "$fuzz" -eq 1 ] && [ -x scripts/fuzz.sh ]; then
+  stage "fuzz targets, ${fuzz_seconds} s each" scripts/fuzz.sh "$fuzz_seconds"
+fi
+
+echo
+if [ ${#failures[@]} -gt 0 ]; then
+  echo "failed stages: ${failures[*]}"
+fi
+echo "sorvane: $passed passed, $failed failed"
+[ "$failed" -eq 0 ] && [ ${#failures[@]} -eq 0 ]
