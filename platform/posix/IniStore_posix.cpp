@@ -196,17 +196,23 @@ std::optional<std::string> IniWithValue(std::string_view fileBytes, std::string_
 
   std::string added;
   std::size_t at = fileBytes.size();
+  std::string_view keyLineEnd = lineEnd;
   if (sectionFound) {
     // Right after the section's last non-blank line, so blank lines before the next header stay.
     at = lastFilled.next;
     if (lastFilled.next == lastFilled.end) added.append(lineEnd);
+    // A lone CR in front of a line that starts with LF would join it into one CRLF and the blank
+    // line would be gone; the new line takes the line end of the one before it instead.
+    if (lineEnd == "\r" && at < fileBytes.size() && fileBytes[at] == '\n') {
+      keyLineEnd = fileBytes.substr(lastFilled.end, lastFilled.next - lastFilled.end);
+    }
   } else {
     std::string_view body =
         fileBytes.substr(0, kBom.size()) == kBom ? fileBytes.substr(kBom.size()) : fileBytes;
     if (!body.empty() && body.back() != '\n' && body.back() != '\r') added.append(lineEnd);
     added.append("[").append(section).append("]").append(lineEnd);
   }
-  added.append(key).append("=").append(value).append(lineEnd);
+  added.append(key).append("=").append(value).append(keyLineEnd);
 
   std::string result;
   result.reserve(fileBytes.size() + added.size());

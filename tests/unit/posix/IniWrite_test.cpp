@@ -52,6 +52,8 @@ TEST(IniStore, WriteRules_ChangeOnlyTheKeysLine) {
       {"add with the file's CRLF", "[A]\r\nx=1\r\n", "A", "k", "v", "[A]\r\nx=1\r\nk=v\r\n"},
       {"add with the file's first line end", "[A]\r\nx=1\ny=2\n", "A", "k", "v",
        "[A]\r\nx=1\ny=2\nk=v\r\n"},
+      {"add before a blank LF line where the first line end is a lone CR", "[A]\rx=1\n\n[B]\r", "A",
+       "k", "v", "[A]\rx=1\nk=v\n\n[B]\r"},
       {"add an empty value", "[A]\n", "A", "k", "", "[A]\nk=\n"},
       {"missing section at the end", "[A]\nx=1\n", "B", "k", "v", "[A]\nx=1\n[B]\nk=v\n"},
       {"missing section after a last line without newline", "[A]\nx=1", "B", "k", "v",
