@@ -2,6 +2,9 @@
 // SettingsFile_posix.
 #include "platform/posix/ProfileStore_posix.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <string_view>
@@ -42,6 +45,12 @@ void PosixProfileStore::WriteString(const char* section, const char* key, const 
   FileSnapshot original = ReadSettingsFile(*target);
   // A file that exists but could not be read is never replaced: its lines would be lost.
   if (original.state == FileState::Unreadable) return;
+  // Nor one the user may not write: the rename through the folder must not get round a file
+  // made read-only to keep its values.
+  if (original.state == FileState::Read &&
+      faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0) {
+    return;
+  }
   std::optional<std::string> changed = IniWithValue(original.bytes, section, key, value);
   if (!changed) return;
   if (original.state == FileState::Read && *changed == original.bytes) return;
