@@ -1,0 +1,103 @@
+// Shut-down on a disk that takes no more bytes: the settings file stays as it was.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+
+#include "tests/faults/FaultRig.h"
+
+namespace sorvane::faults {
+namespace {
+
+using test::TempFolder;
+
+// A tmpfs of a few pages, mounted for one test and filled up but for the settings file.
+class FullTmpfs {
+ public:
+  explicit FullTmpfs(const std::string& at) : at_(at) {
+    if (mkdir(at.c_str(), 0755) != 0) return;
+    mounted_ = mount("tmpfs", at.c_str(), "tmpfs", 0, "size=64k,mode=0755") == 0;
+    error_ = errno;
+  }
+  ~FullTmpfs() {
+    if (mounted_) (void)umount2(at_.c_str(), MNT_DETACH);
+  }
+  bool Mounted() const { return mounted_; }
+  std::string Error() const { return std::strerror(error_); }
+
+  // Writes the rest of the space full; true once a write met ENOSPC.
+  bool Fill() {
+    std::ofstream filler(at_ + "/filler", std::ios::binary);
+    const std::string page(4096, 'x');
+    for (int i = 0; i < 64 && filler; ++i) filler.write(page.data(), page.size()), filler.flush();
+    return !filler;
+  }
+
+ private:
+  std::string at_;
+  bool mounted_ = false;
+  int error_ = 0;
+};
+
+TEST(FullDisk, ShutdownOnAFullFilesystem_LeavesTheFileAndNoTemporaryFile) {
+  TempFolder folder;
+  const std::string disk = folder / "disk";
+  FullTmpfs tmpfs(disk);
+  if (!tmpfs.Mounted()) GTEST_SKIP() << "cannot mount a tmpfs here: " << tmpfs.Error();
+  const std::string file = disk + "/" + kFileName;
+  TempFolder::Write(file, kSettings);
+  ASSERT_TRUE(tmpfs.Fill()) << "the tmpfs never filled up";
+
+  RealFileRig program(disk);
+  program.RunOnce(1815, 345, false);
+
+  EXPECT_EQ(program.Durations(), "10,20,30,45,60,90,120,180,240,300,600,900");
+  EXPECT_EQ(TempFolder::Read(file), kSettings);
+  EXPECT_EQ(TempFolder::Names(disk), (std::set<std::string>{kFileName, "filler"}));
+  EXPECT_EQ(program.Warnings(), 0u) << "a full disk is no reason for a warning box";
+}
+
+// RLIMIT_FSIZE below the new file's size: with SIGXFSZ ignored each write fails with EFBIG; at
+// its default the signal ends the process in the middle of writing the temporary file.
+TEST(FullDisk, ShutdownBeyondTheFileSizeLimit_LeavesTheFileAsItWas) {
+  struct Case {
+    const char* name;
+    bool ignoreSigxfsz;
+  };
+  for (const Case& c : {Case{"SIGXFSZ ignored", true}, Case{"SIGXFSZ at its default", false}}) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    const std::string file = folder / kFileName;
+    TempFolder::Write(file, kSettings);
+
+    const ChildEnd end = InChild([&](std::string& out) {
+      if (c.ignoreSigxfsz) (void)std::signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{128, 128};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
+      RealFileRig program(folder.Path());
+      program.RunOnce(1815, 345, false);
+      out = program.Durations();
+      return program.Warnings() == 0 ? 0 : 3;
+    });
+
+    if (c.ignoreSigxfsz) {
+      EXPECT_TRUE(end.Exited()) << "status " << end.status;
+      EXPECT_EQ(end.output, "10,20,30,45,60,90,120,180,240,300,600,900");
+      EXPECT_EQ(folder.Names(), std::set<std::string>{kFileName});
+    } else {
+      EXPECT_TRUE(end.KilledBy(SIGXFSZ)) << "status " << end.status;
+      const std::vector<std::string> temps = TempFilesOf(folder.Path(), kFileName);
+      std::cout << "[ note ] killed by SIGXFSZ: " << temps.size()
+                << " temporary file(s) left beside the settings file\n";
+    }
+    EXPECT_EQ(TempFolder::Read(file), kSettings);
+  }
+}
+
+}  // namespace
+}  // namespace sorvane::faults
