@@ -1,0 +1,151 @@
+// libKeyHook.so: F1..F12 pressed anywhere on the X display reach the Sorvane window.
+//
+// A background thread on a connection of its own listens for XInput2 raw key presses on the
+// root window. A function key pressed while the Sorvane window does not have the focus is sent
+// to that window as a KeyPress; with the focus there, the window gets the key itself, so each
+// press restarts its row once. Nothing else is looked at or kept.
+#include "keyhook/x11/KeyHook_x11.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
+#include <X11/keysym.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <thread>
+
+namespace {
+
+struct Hook {
+  Display* display = nullptr;
+  Window target = 0;
+  int xiOpcode = 0;
+  int wakeRead = -1;
+  int wakeWrite = -1;
+  std::thread listener;
+};
+
+Hook* hook = nullptr;
+
+bool IsFunctionKey(KeySym sym) { return sym >= XK_F1 && sym <= XK_F12; }
+
+// The focus is "ours" when it is the target window or lies inside it.
+bool FocusInside(Display* display, Window target) {
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(display, &focus, &revert);
+  const Window rootWindow = DefaultRootWindow(display);
+  while (focus != None && focus != PointerRoot && focus != rootWindow) {
+    if (focus == target) return true;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, focus, &root, &parent, &children, &count) == 0) return false;
+    if (children != nullptr) XFree(children);
+    focus = parent;
+  }
+  return false;
+}
+
+void SendKey(Display* display, Window target, unsigned keycode) {
+  XEvent event{};
+  XKeyEvent& key = event.xkey;
+  key.type = KeyPress;
+  key.display = display;
+  key.window = target;
+  key.root = DefaultRootWindow(display);
+  key.subwindow = None;
+  key.time = CurrentTime;
+  key.same_screen = True;
+  key.keycode = keycode;
+  (void)XSendEvent(display, target, False, KeyPressMask, &event);
+  XFlush(display);
+}
+
+void HandleEvent(Hook& h, XEvent& event) {
+  XGenericEventCookie& cookie = event.xcookie;
+  if (cookie.type != GenericEvent || cookie.extension != h.xiOpcode) return;
+  if (!XGetEventData(h.display, &cookie)) return;
+  if (cookie.evtype == XI_RawKeyPress) {
+    const auto* raw = static_cast<const XIRawEvent*>(cookie.data);
+    const auto keycode = static_cast<unsigned>(raw->detail);
+    const KeySym sym = XkbKeycodeToKeysym(h.display, static_cast<KeyCode>(keycode), 0, 0);
+    if (IsFunctionKey(sym) && !FocusInside(h.display, h.target))
+      SendKey(h.display, h.target, keycode);
+  }
+  XFreeEventData(h.display, &cookie);
+}
+
+// Sleeps in poll until the X connection or the wake-up pipe has something; no timeout.
+void Listen(Hook* h) {
+  pollfd fds[2] = {{ConnectionNumber(h->display), POLLIN, 0}, {h->wakeRead, POLLIN, 0}};
+  for (;;) {
+    while (XPending(h->display) > 0) {
+      XEvent event;
+      XNextEvent(h->display, &event);
+      HandleEvent(*h, event);
+    }
+    if (poll(fds, 2, -1) < 0) continue;
+    if (fds[1].revents != 0) return;
+    if (fds[0].revents & (POLLERR | POLLHUP)) return;
+  }
+}
+
+void Release(Hook* h) {
+  if (h->listener.joinable()) {
+    const char stop = 1;
+    (void)write(h->wakeWrite, &stop, 1);
+    h->listener.join();
+  }
+  if (h->display != nullptr) XCloseDisplay(h->display);
+  if (h->wakeRead >= 0) close(h->wakeRead);
+  if (h->wakeWrite >= 0) close(h->wakeWrite);
+  delete h;
+}
+
+bool SelectRawKeys(Hook& h) {
+  int event = 0, error = 0;
+  if (!XQueryExtension(h.display, "XInputExtension", &h.xiOpcode, &event, &error)) return false;
+  int major = 2, minor = 2;
+  if (XIQueryVersion(h.display, &major, &minor) != Success || major < 2) return false;
+  unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+  XISetMask(bits, XI_RawKeyPress);
+  XIEventMask mask{XIAllMasterDevices, static_cast<int>(sizeof bits), bits};
+  if (XISelectEvents(h.display, DefaultRootWindow(h.display), &mask, 1) != Success) return false;
+  XFlush(h.display);
+  return true;
+}
+
+}  // namespace
+
+extern "C" void SetHook(unsigned long window) {
+  if (hook != nullptr) return;
+  Hook* h = nullptr;
+  try {
+    h = new Hook;
+    h->target = static_cast<Window>(window);
+    h->display = XOpenDisplay(nullptr);
+    int pipeFds[2] = {-1, -1};
+    if (h->display == nullptr || !SelectRawKeys(*h) || pipe2(pipeFds, O_CLOEXEC) != 0) {
+      Release(h);
+      return;
+    }
+    h->wakeRead = pipeFds[0];
+    h->wakeWrite = pipeFds[1];
+    h->listener = std::thread(Listen, h);
+    hook = h;
+  } catch (...) {
+    // Without the hook the keys still work while the window has the focus.
+    if (h != nullptr) Release(h);
+  }
+}
+
+extern "C" void FreeHook(void) {
+  try {
+    Hook* h = hook;
+    hook = nullptr;
+    if (h != nullptr) Release(h);
+  } catch (...) {
+  }
+}

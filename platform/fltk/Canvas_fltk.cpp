@@ -1,0 +1,169 @@
+// Painting of the client area: background image, then keys, bars, covers and time labels.
+#include "platform/fltk/Canvas_fltk.h"
+
+#include <FL/Fl.H>
+#include <FL/fl_draw.H>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/fltk/Palette_fltk.h"
+#include "platform/posix/Utf8_posix.h"
+#include "window/NumberText.h"
+
+namespace sorvane::fltk {
+namespace {
+
+using layout::Border;
+using layout::LabelRect;
+
+bool Overlap(const LabelRect& a, int x, int y, int w, int h) {
+  return a.x < x + w && x < a.x + a.width && a.y < y + h && y < a.y + a.height;
+}
+
+// Cuts the segment to the rectangle [0, right] x [0, bottom] (Liang-Barsky). False when no
+// part of it lies inside.
+bool ClipSegment(double& x1, double& y1, double& x2, double& y2, double right, double bottom) {
+  const double dx = x2 - x1, dy = y2 - y1;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {x1, right - x1, y1, bottom - y1};
+  double t0 = 0.0, t1 = 1.0;
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0.0) {
+      if (q[i] < 0.0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0.0) {
+      if (t > t1) return false;
+      t0 = std::max(t0, t);
+    } else {
+      if (t < t0) return false;
+      t1 = std::min(t1, t);
+    }
+  }
+  const double sx = x1, sy = y1;
+  x1 = sx + t0 * dx;
+  y1 = sy + t0 * dy;
+  x2 = sx + t1 * dx;
+  y2 = sy + t1 * dy;
+  return true;
+}
+
+}  // namespace
+
+void FltkLabel::Place(LabelCanvas& canvas, const layout::LabelStyle& style, int row) {
+  canvas_ = &canvas;
+  style_ = &style;
+  rect_ = layout::RectOf(style, row);
+  widthPixels_ = rect_.width;
+  SetCaption(style.caption);
+}
+
+void FltkLabel::SetCaption(const std::wstring& text) {
+  if (text == caption_) return;
+  caption_ = text;
+  utf8Caption_ = EncodeUtf8(caption_);
+  canvas_->DamageClient(rect_);
+}
+
+void FltkLabel::SetWidth(float pixels) {
+  const int width = layout::CoverPixels(pixels);
+  if (width == widthPixels_) return;
+  widthPixels_ = width;
+  // The old and the new width both lie within the label's own rectangle.
+  canvas_->DamageClient(rect_);
+}
+
+void FltkLabel::Draw(int originX, int originY) const {
+  const int x = originX + rect_.x, y = originY + rect_.y, w = widthPixels_, h = rect_.height;
+  if (w <= 0) return;
+  const layout::LabelStyle& s = *style_;
+  const Fl_Color background = ColorOf(s.background);
+  int inset = 0;
+  if (s.border == Border::Sunken) {
+    fl_draw_box(s.transparent ? FL_THIN_DOWN_FRAME : FL_THIN_DOWN_BOX, x, y, w, h, background);
+    inset = Fl::box_dx(FL_THIN_DOWN_BOX);
+  } else {
+    if (!s.transparent) {
+      fl_color(background);
+      fl_rectf(x, y, w, h);
+    }
+    if (s.border == Border::Flat) {
+      // The flat outline is drawn in the label's text colour, inside its rectangle.
+      fl_color(ColorOf(s.text));
+      fl_rect(x, y, w, h);
+      inset = 1;
+    }
+  }
+  if (utf8Caption_.empty()) return;
+  fl_push_clip(x + inset, y + inset, w - 2 * inset, h - 2 * inset);
+  fl_font(FL_HELVETICA, kFontSize);
+  fl_color(ColorOf(s.text));
+  const int textWidth = static_cast<int>(std::lround(fl_width(utf8Caption_.c_str())));
+  const int left = s.align == layout::Align::Center ? x + (w - textWidth) / 2 : x + inset + 1;
+  // A label draws its caption from its top edge.
+  fl_draw(utf8Caption_.c_str(), left, y + inset + fl_height() - fl_descent());
+  fl_pop_clip();
+}
+
+LabelCanvas::LabelCanvas(int x, int y)
+    : Fl_Widget(x, y, layout::kClientWidth, layout::kClientHeight) {
+  box(FL_NO_BOX);
+  int i = 0;
+  for (const layout::LabelStyle& style : layout::kLabelStyles)
+    for (int row = 0; row < layout::kRows; ++row) labels_[i++].Place(*this, style, row);
+}
+
+ILabel* LabelCanvas::Label(layout::LabelArray array, int row) {
+  for (std::size_t s = 0; s < layout::kLabelStyles.size(); ++s)
+    if (layout::kLabelStyles[s].array == array) return &labels_[s * layout::kRows + row];
+  return nullptr;
+}
+
+void LabelCanvas::CreateBackground() {
+  background_.Create(w(), h(), ColorOf(layout::kWindowBackground));
+}
+
+void LabelCanvas::DrawLine(float x1, float y1, float x2, float y2, SysColor color) {
+  double ax = x1, ay = y1, bx = x2, by = y2;
+  if (!ClipSegment(ax, ay, bx, by, w() - 1, h() - 1)) return;
+  const int px1 = ToInt32(ax), py1 = ToInt32(ay), px2 = ToInt32(bx), py2 = ToInt32(by);
+  if (persistent_) {
+    CreateBackground();
+    background_.Line(ColorOf(color), px1, py1, px2, py2);
+    DamageClient(
+        {std::min(px1, px2), std::min(py1, py2), std::abs(px2 - px1) + 1, std::abs(py2 - py1) + 1});
+    return;
+  }
+  // Without persistent drawing the line lasts until the next repaint of that part.
+  Fl_Window* win = window();
+  if (win == nullptr || !win->shown()) return;
+  win->make_current();
+  fl_color(ColorOf(color));
+  fl_line(x() + px1, y() + py1, x() + px2, y() + py2);
+}
+
+void LabelCanvas::DamageClient(const LabelRect& r) {
+  damage(FL_DAMAGE_USER1, x() + r.x, y() + r.y, r.width, r.height);
+}
+
+void LabelCanvas::draw() {
+  int cx = 0, cy = 0, cw = 0, ch = 0;
+  fl_clip_box(x(), y(), w(), h(), cx, cy, cw, ch);
+  if (cw <= 0 || ch <= 0) return;
+  fl_push_clip(cx, cy, cw, ch);
+  if (background_.Exists()) {
+    background_.CopyTo(cx, cy, cw, ch, cx - x(), cy - y());
+  } else {
+    fl_color(ColorOf(layout::kWindowBackground));
+    fl_rectf(cx, cy, cw, ch);
+  }
+  // Every label that meets the repainted box is painted again, bottom to top, so a cover
+  // stays over its bar and the time text over both.
+  for (const FltkLabel& label : labels_)
+    if (Overlap(label.Rect(), cx - x(), cy - y(), cw, ch)) label.Draw(x(), y());
+  fl_pop_clip();
+}
+
+}  // namespace sorvane::fltk

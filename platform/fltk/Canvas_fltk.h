@@ -1,0 +1,68 @@
+// The client area of the timer window: the background image with the etched separator, and
+// the 48 windowless labels painted over it in the layout's stacking order.
+#pragma once
+
+#include <FL/Fl_Widget.H>
+
+#include <array>
+#include <string>
+
+#include "platform/Seam.h"
+#include "platform/fltk/Offscreen_fltk.h"
+#include "window/Layout.h"
+
+namespace sorvane::fltk {
+
+class LabelCanvas;
+
+class FltkLabel : public ILabel {
+ public:
+  FltkLabel() = default;
+  void Place(LabelCanvas& canvas, const layout::LabelStyle& style, int row);
+
+  std::wstring Caption() const override { return caption_; }
+  void SetCaption(const std::wstring& text) override;
+  std::wstring Tag() const override { return tag_; }
+  void SetTag(const std::wstring& text) override { tag_ = text; }
+  void SetWidth(float pixels) override;
+
+  // The label's full rectangle in client pixels, whatever its width.
+  const layout::LabelRect& Rect() const { return rect_; }
+  void Draw(int originX, int originY) const;
+
+ private:
+  LabelCanvas* canvas_ = nullptr;
+  const layout::LabelStyle* style_ = nullptr;
+  layout::LabelRect rect_{};
+  std::wstring caption_;
+  std::string utf8Caption_;
+  std::wstring tag_;
+  int widthPixels_ = 0;
+};
+
+class LabelCanvas : public Fl_Widget {
+ public:
+  // Covers the client area, whose top left corner lies at (x, y) in the window.
+  LabelCanvas(int x, int y);
+  LabelCanvas(const LabelCanvas&) = delete;
+  LabelCanvas& operator=(const LabelCanvas&) = delete;
+
+  ILabel* Label(layout::LabelArray array, int row);
+
+  // Makes the background image; needs the X window, so it runs once that exists.
+  void CreateBackground();
+  void SetPersistentDrawing(bool on) { persistent_ = on; }
+  void DrawLine(float x1, float y1, float x2, float y2, SysColor color);
+
+  // Schedules a repaint of this client rectangle only.
+  void DamageClient(const layout::LabelRect& rect);
+  void draw() override;
+
+ private:
+  static constexpr int kLabelCount = static_cast<int>(layout::kLabelStyles.size()) * layout::kRows;
+  std::array<FltkLabel, kLabelCount> labels_;  // in paint order, bottom to top
+  BackgroundImage background_;
+  bool persistent_ = false;
+};
+
+}  // namespace sorvane::fltk

@@ -1,0 +1,91 @@
+// The timer window of the Linux build: an FLTK double-buffered window with the menu bar and
+// the label canvas, offering the window-layer operations the core uses.
+#pragma once
+
+#include <FL/Fl_Double_Window.H>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "platform/Seam.h"
+#include "platform/fltk/Canvas_fltk.h"
+#include "platform/fltk/Menu_fltk.h"
+
+namespace sorvane::fltk {
+
+class MainWindow;
+
+class FormWindowFltk : public IFormWindow {
+ public:
+  using KeyDown = std::function<void(std::int16_t keyCode, std::int16_t shift)>;
+  // The menu bar's height in pixels; the client area lies below it.
+  static constexpr int kMenuBarHeight = 24;
+
+  explicit FormWindowFltk(MenuBar::Click onMenu);
+  ~FormWindowFltk() override;
+  FormWindowFltk(const FormWindowFltk&) = delete;
+  FormWindowFltk& operator=(const FormWindowFltk&) = delete;
+
+  LabelCanvas& Canvas() { return *canvas_; }
+  MenuBar& Menu() { return *menu_; }
+  void OnKeyDown(KeyDown keyDown);
+  // Every way of closing (the frame's close button, Close, a signal) comes here.
+  void OnCloseRequest(std::function<void()> close) { closeRequest_ = std::move(close); }
+
+  // Makes the X window, unmapped, so that the handle exists before the window is shown.
+  void Create();
+  // Maps the window at the position given so far, once; later calls do nothing.
+  void Show(bool activate);
+  // Closes every window of the program, which ends the event loop.
+  void Destroy();
+  // Switches _NET_WM_STATE_ABOVE.
+  void SetAbove(bool on);
+  // Places the outer frame's top left corner, in pixels.
+  void MoveFrame(int x, int y);
+
+  void SetCaption(const std::wstring& text) override;
+  NativeHandle Handle() const override;
+  float Left() const override;
+  float Top() const override;
+  void SetLeft(float twips) override;
+  void SetTop(float twips) override;
+  float Width() const override;
+  float Height() const override;
+  void SetPersistentDrawing(bool on) override { canvas_->SetPersistentDrawing(on); }
+  void DrawLine(float x1, float y1, float x2, float y2, SysColor color) override {
+    canvas_->DrawLine(x1, y1, x2, y2, color);
+  }
+  void Close() override;
+
+ private:
+  static void CloseBox(Fl_Widget* widget, void* data);
+  static int WatchMap(void* event, void* data);
+  std::pair<int, int> FramePosition() const;
+
+  std::unique_ptr<MainWindow> window_;
+  std::unique_ptr<MenuBar> menu_;  // destroyed first: its bar leaves the window on its own
+  LabelCanvas* canvas_ = nullptr;  // owned by the window
+  std::string caption_;
+  std::function<void()> closeRequest_;
+  std::optional<std::pair<int, int>> placed_;  // frame position asked for, in pixels
+  bool mapped_ = false;
+  bool mapSeen_ = false;
+};
+
+// The in-front switch: the band, the frame's position, and showing without the focus. The
+// window keeps its fixed size whatever size is asked for.
+class TopMostFltk : public ITopMost {
+ public:
+  explicit TopMostFltk(FormWindowFltk& window) : window_(window) {}
+  void SetWindowPos(NativeHandle window, std::intptr_t insertAfter, std::int32_t x, std::int32_t y,
+                    std::int32_t cx, std::int32_t cy, std::uint32_t flags) override;
+
+ private:
+  FormWindowFltk& window_;
+};
+
+}  // namespace sorvane::fltk

@@ -1,0 +1,90 @@
+// The menu tree turned into FLTK menu items: a submenu on the bar, a toggle entry, a divider
+// and the close entry; no shortcuts.
+#include "platform/fltk/Menu_fltk.h"
+
+#include "platform/fltk/Guard_fltk.h"
+#include "platform/fltk/Palette_fltk.h"
+#include "platform/posix/Utf8_posix.h"
+
+namespace sorvane::fltk {
+
+void FltkMenuItem::Attach(Fl_Menu_Bar& bar, Fl_Menu_Item& item) {
+  bar_ = &bar;
+  item_ = &item;
+}
+
+bool FltkMenuItem::Checked() const { return item_ != nullptr && item_->value() != 0; }
+
+void FltkMenuItem::SetChecked(bool on) {
+  if (item_ == nullptr) return;
+  if (on)
+    item_->set();
+  else
+    item_->clear();
+  bar_->redraw();
+}
+
+MenuBar::MenuBar(int width, int height, Click onClick)
+    : onClick_(std::move(onClick)), bar_(0, 0, width, height) {
+  bar_.textsize(kFontSize);
+  std::size_t next = 0;
+  int level = 0;
+  for (std::size_t i = 0; i < layout::kMenu.size(); ++i) {
+    const layout::MenuEntry& entry = layout::kMenu[i];
+    if (entry.separator) {
+      // FLTK draws a divider below the entry that carries the flag.
+      if (next > 0) items_[next - 1].flags |= FL_MENU_DIVIDER;
+      continue;
+    }
+    while (level > entry.level) {
+      items_[next++] = Fl_Menu_Item{};
+      --level;
+    }
+    // Our captions hold neither '&' (a shortcut marker) nor '/' (a submenu path), and
+    // Fl_Menu_Item takes the label as it is.
+    captions_[i] = EncodeUtf8(entry.caption);
+    Fl_Menu_Item& item = items_[next];
+    item.text = captions_[i].c_str();
+    item.callback_ = &MenuBar::Picked;
+    item.user_data_ = this;
+    item.labelsize_ = kFontSize;
+    const bool opensSubmenu =
+        i + 1 < layout::kMenu.size() && layout::kMenu[i + 1].level > entry.level;
+    if (opensSubmenu) {
+      item.flags |= FL_SUBMENU;
+      item.callback_ = nullptr;
+      item.user_data_ = nullptr;
+      ++level;
+    }
+    if (entry.checkable) item.flags |= FL_MENU_TOGGLE;
+    ids_[next] = entry.id;
+    entries_[i].Attach(bar_, item);
+    ++next;
+  }
+  while (level > 0) {
+    items_[next++] = Fl_Menu_Item{};
+    --level;
+  }
+  bar_.menu(items_.data());
+}
+
+IMenuItem* MenuBar::Item(layout::MenuId id) {
+  for (std::size_t i = 0; i < layout::kMenu.size(); ++i)
+    if (layout::kMenu[i].id == id) return &entries_[i];
+  return nullptr;
+}
+
+void MenuBar::Picked(Fl_Widget* widget, void* data) {
+  Guarded([&] {
+    auto* self = static_cast<MenuBar*>(data);
+    const Fl_Menu_Item* item = static_cast<Fl_Menu_Bar*>(widget)->mvalue();
+    if (item == nullptr) return;
+    // FLTK flips a toggle entry before its callback; the in-front switch reads the mark as it
+    // was and flips it itself.
+    if (item->flags & FL_MENU_TOGGLE) const_cast<Fl_Menu_Item*>(item)->flags ^= FL_MENU_VALUE;
+    const std::size_t index = static_cast<std::size_t>(item - self->items_.data());
+    self->onClick_(self->ids_[index]);
+  });
+}
+
+}  // namespace sorvane::fltk

@@ -1,0 +1,53 @@
+// The window's menu bar, built from the layout's menu tree, and its entries as the core sees
+// them.
+#pragma once
+
+#include <FL/Fl_Menu_Bar.H>
+#include <FL/Fl_Menu_Item.H>
+
+#include <array>
+#include <functional>
+#include <string>
+
+#include "platform/Seam.h"
+#include "window/Layout.h"
+
+namespace sorvane::fltk {
+
+class FltkMenuItem : public IMenuItem {
+ public:
+  FltkMenuItem() = default;
+  void Attach(Fl_Menu_Bar& bar, Fl_Menu_Item& item);
+  bool Checked() const override;
+  void SetChecked(bool on) override;
+
+ private:
+  Fl_Menu_Bar* bar_ = nullptr;
+  Fl_Menu_Item* item_ = nullptr;
+};
+
+class MenuBar {
+ public:
+  using Click = std::function<void(layout::MenuId)>;
+  // A one-line menu bar across the top of the window; `onClick` runs for every pick.
+  MenuBar(int width, int height, Click onClick);
+  MenuBar(const MenuBar&) = delete;
+  MenuBar& operator=(const MenuBar&) = delete;
+
+  IMenuItem* Item(layout::MenuId id);
+
+ private:
+  static void Picked(Fl_Widget* widget, void* data);
+
+  // One FLTK item per entry that is not a separator, the submenu's end marker and the
+  // array's end marker.
+  static constexpr std::size_t kItems = layout::kMenu.size() + 2;
+  std::array<std::string, layout::kMenu.size()> captions_;
+  std::array<Fl_Menu_Item, kItems> items_{};
+  std::array<FltkMenuItem, layout::kMenu.size()> entries_;
+  std::array<layout::MenuId, kItems> ids_{};
+  Click onClick_;
+  Fl_Menu_Bar bar_;
+};
+
+}  // namespace sorvane::fltk

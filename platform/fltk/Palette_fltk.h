@@ -1,0 +1,22 @@
+// The desktop look of the Linux build: one fixed palette of the classic desktop colours and a
+// user-interface font that holds the Japanese menu texts.
+#pragma once
+
+#include <FL/Enumerations.H>
+
+#include "platform/Seam.h"
+#include "window/Layout.h"
+
+namespace sorvane::fltk {
+
+// The font size of the menu, the labels and the warning box.
+constexpr Fl_Fontsize kFontSize = 12;
+
+Fl_Color ColorOf(SysColor color);
+Fl_Color ColorOf(const layout::Color& color);
+
+// Gives FLTK's own widgets (menu bar, drop-down, warning box) the same palette and font.
+// Call before any widget is made.
+void ApplyDesktopLook();
+
+}  // namespace sorvane::fltk

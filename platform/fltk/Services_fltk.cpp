@@ -1,0 +1,122 @@
+// Application facts from /proc, the screen from FLTK, fl_alert, and dlopen of libKeyHook.so.
+#include "platform/fltk/Services_fltk.h"
+
+#include <FL/Fl.H>
+#include <FL/fl_ask.H>
+#include <FL/x.H>
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include "platform/posix/Utf8_posix.h"
+
+namespace sorvane::fltk {
+namespace {
+
+constexpr const char* kHookFile = "libKeyHook.so";
+
+std::string ExecutablePath() {
+  std::vector<char> buffer(4096);
+  for (;;) {
+    const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
+    if (length < 0) return {};
+    if (static_cast<std::size_t>(length) < buffer.size())
+      return std::string(buffer.data(), static_cast<std::size_t>(length));
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+std::wstring DlError() {
+  const char* text = dlerror();
+  return DecodeUtf8(text != nullptr ? text : "unknown error");
+}
+
+}  // namespace
+
+void SplitExecutablePath(const std::string& full, std::string& folder, std::string& baseName) {
+  const std::size_t slash = full.rfind('/');
+  std::string file = slash == std::string::npos ? full : full.substr(slash + 1);
+  if (slash == std::string::npos)
+    folder = ".";
+  else
+    folder = slash == 0 ? "/" : full.substr(0, slash);
+  // "Sorvane.bin" is Sorvane; a name that only begins with a dot keeps it.
+  const std::size_t dot = file.rfind('.');
+  baseName = dot == std::string::npos || dot == 0 ? file : file.substr(0, dot);
+}
+
+AppInfoFltk::AppInfoFltk() {
+  std::string baseName;
+  SplitExecutablePath(ExecutablePath(), folder_, baseName);
+  path_ = DecodeUtf8(folder_);
+  exeName_ = DecodeUtf8(baseName);
+}
+
+std::int16_t AppInfoFltk::Major() const { return SORVANE_VERSION_MAJOR; }
+std::int16_t AppInfoFltk::Minor() const { return SORVANE_VERSION_MINOR; }
+
+float ScreenFltk::WidthTwips() const {
+  fl_open_display();
+  return static_cast<float>(DisplayWidth(fl_display, fl_screen) * 15);
+}
+
+bool ScreenFltk::MeetsAnyMonitor(std::int32_t x, std::int32_t y, std::int32_t cx,
+                                 std::int32_t cy) const {
+  for (int i = 0; i < Fl::screen_count(); ++i) {
+    int sx = 0, sy = 0, sw = 0, sh = 0;
+    Fl::screen_xywh(sx, sy, sw, sh, i);
+    if (x < sx + sw && sx < x + cx && y < sy + sh && sy < y + cy) return true;
+  }
+  return false;
+}
+
+void MessageBoxFltk::Show(const std::wstring& text, int, const std::wstring& caption) {
+  // fl_alert is FLTK's modal box with the warning mark and one button.
+  const std::string title = EncodeUtf8(caption);
+  fl_message_title(title.c_str());
+  fl_alert("%s", EncodeUtf8(text).c_str());
+}
+
+HookLibraryFltk::HookLibraryFltk(const std::string& folder)
+    : path_(folder == "/" ? folder + kHookFile : folder + "/" + kHookFile) {}
+
+HookLibraryFltk::~HookLibraryFltk() {
+  // A library whose thread still runs stays loaded until the process ends.
+  if (library_ != nullptr && !running_) dlclose(library_);
+}
+
+bool HookLibraryFltk::Load(std::wstring& error) {
+  // A full path: dlopen never searches for it.
+  library_ = dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (library_ == nullptr) {
+    error = DlError();
+    return false;
+  }
+  auto* setHook = reinterpret_cast<void (*)(unsigned long)>(dlsym(library_, "SetHook"));
+  auto* freeHook =
+      setHook != nullptr ? reinterpret_cast<void (*)()>(dlsym(library_, "FreeHook")) : nullptr;
+  if (setHook == nullptr || freeHook == nullptr) {
+    error = DlError();
+    dlclose(library_);
+    library_ = nullptr;
+    return false;
+  }
+  setHook_ = setHook;
+  freeHook_ = freeHook;
+  return true;
+}
+
+std::wstring HookLibraryFltk::Path() const { return DecodeUtf8(path_); }
+
+void HookLibraryFltk::SetHook(NativeHandle window) {
+  running_ = true;
+  setHook_(static_cast<unsigned long>(window));
+}
+
+void HookLibraryFltk::FreeHook() {
+  freeHook_();
+  running_ = false;
+}
+
+}  // namespace sorvane::fltk

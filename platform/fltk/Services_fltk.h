@@ -1,0 +1,66 @@
+// The program's facts, the screen, the warning box and the hook library on Linux.
+#pragma once
+
+#include <string>
+
+#include "platform/Seam.h"
+
+namespace sorvane::fltk {
+
+class AppInfoFltk : public IAppInfo {
+ public:
+  // Reads where the running executable lies (/proc/self/exe).
+  AppInfoFltk();
+  std::wstring Title() const override { return L"Sorvane"; }
+  std::int16_t Major() const override;
+  std::int16_t Minor() const override;
+  std::wstring Path() const override { return path_; }
+  std::wstring ExeName() const override { return exeName_; }
+  wchar_t DirSeparator() const override { return L'/'; }
+  // The executable's folder as the file system names it.
+  const std::string& Folder() const { return folder_; }
+
+ private:
+  std::string folder_;
+  std::wstring path_;
+  std::wstring exeName_;
+};
+
+// The folder (without a trailing '/', except for "/") and the base name without its
+// extension of an executable's full path.
+void SplitExecutablePath(const std::string& full, std::string& folder, std::string& baseName);
+
+class ScreenFltk : public IScreen {
+ public:
+  float WidthTwips() const override;
+  bool MeetsAnyMonitor(std::int32_t x, std::int32_t y, std::int32_t cx,
+                       std::int32_t cy) const override;
+};
+
+class MessageBoxFltk : public IMessageBox {
+ public:
+  void Show(const std::wstring& text, int style, const std::wstring& caption) override;
+};
+
+class HookLibraryFltk : public IHookLibrary {
+ public:
+  explicit HookLibraryFltk(const std::string& folder);
+  ~HookLibraryFltk() override;
+  HookLibraryFltk(const HookLibraryFltk&) = delete;
+  HookLibraryFltk& operator=(const HookLibraryFltk&) = delete;
+
+  bool Load(std::wstring& error) override;
+  std::wstring Path() const override;
+  bool Loaded() const override { return setHook_ != nullptr; }
+  void SetHook(NativeHandle window) override;
+  void FreeHook() override;
+
+ private:
+  std::string path_;
+  void* library_ = nullptr;
+  void (*setHook_)(unsigned long) = nullptr;
+  void (*freeHook_)() = nullptr;
+  bool running_ = false;  // between SetHook and FreeHook its thread runs inside the library
+};
+
+}  // namespace sorvane::fltk

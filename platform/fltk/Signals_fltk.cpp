@@ -1,0 +1,61 @@
+// The signal handler writes one byte into a pipe that the event loop watches (the self-pipe);
+// all the work happens in the loop's callback.
+#include "platform/fltk/Signals_fltk.h"
+
+#include <FL/Fl.H>
+#include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include "platform/fltk/Guard_fltk.h"
+
+namespace sorvane::fltk {
+namespace {
+
+constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
+volatile sig_atomic_t writeEnd = -1;
+
+void OnSignal(int) {
+  const int saved = errno;
+  const char byte = 1;
+  if (writeEnd >= 0) (void)!write(writeEnd, &byte, 1);
+  errno = saved;
+}
+
+}  // namespace
+
+CloseSignals::CloseSignals(std::function<void()> close) : close_(std::move(close)) {
+  int fds[2] = {-1, -1};
+  if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  readEnd_ = fds[0];
+  writeEnd = fds[1];
+  Fl::add_fd(readEnd_, FL_READ, &CloseSignals::Readable, this);
+  struct sigaction action {};
+  action.sa_handler = &OnSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (int s : kSignals) (void)sigaction(s, &action, nullptr);
+}
+
+CloseSignals::~CloseSignals() {
+  if (readEnd_ < 0) return;
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  for (int s : kSignals) (void)sigaction(s, &action, nullptr);
+  Fl::remove_fd(readEnd_);
+  close(readEnd_);
+  close(writeEnd);
+  writeEnd = -1;
+}
+
+void CloseSignals::Readable(int fd, void* data) {
+  char bytes[16];
+  while (read(fd, bytes, sizeof bytes) > 0) {
+  }
+  auto* self = static_cast<CloseSignals*>(data);
+  Guarded([self] { self->close_(); });
+}
+
+}  // namespace sorvane::fltk

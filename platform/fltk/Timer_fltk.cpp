@@ -1,0 +1,81 @@
+// The n-th tick comes at start + n intervals on the monotonic clock, whatever the delays of
+// the event loop; a tick that comes after the machine slept is one tick, and the schedule
+// starts again from then.
+#include "platform/fltk/Timer_fltk.h"
+
+#include <FL/Fl.H>
+#include <time.h>
+
+#include "platform/fltk/Guard_fltk.h"
+
+namespace sorvane::fltk {
+namespace {
+
+double Now() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+}  // namespace
+
+FltkTimer::FltkTimer(int intervalMs, bool enabled) : intervalMs_(intervalMs) {
+  SetEnabled(enabled);
+}
+
+FltkTimer::~FltkTimer() {
+  if (scheduled_) Fl::remove_timeout(&FltkTimer::Due, this);
+}
+
+void FltkTimer::SetEnabled(bool on) {
+  if (on == enabled_) return;
+  enabled_ = on;
+  if (on) {
+    Start();
+  } else if (scheduled_) {
+    Fl::remove_timeout(&FltkTimer::Due, this);
+    scheduled_ = false;
+  }
+}
+
+void FltkTimer::SetInterval(int milliseconds) {
+  if (milliseconds == intervalMs_) return;
+  intervalMs_ = milliseconds;
+  if (enabled_) Start();
+}
+
+void FltkTimer::Start() {
+  if (scheduled_) Fl::remove_timeout(&FltkTimer::Due, this);
+  scheduled_ = false;
+  if (intervalMs_ <= 0) return;
+  start_ = Now();
+  ticks_ = 0;
+  ScheduleNext(start_);
+}
+
+void FltkTimer::ScheduleNext(double now) {
+  const double period = intervalMs_ / 1000.0;
+  const double due = start_ + static_cast<double>(ticks_ + 1) * period;
+  Fl::add_timeout(due > now ? due - now : 0.0, &FltkTimer::Due, this);
+  scheduled_ = true;
+}
+
+void FltkTimer::Due(void* data) {
+  auto* self = static_cast<FltkTimer*>(data);
+  self->scheduled_ = false;
+  Guarded([self] {
+    const double period = self->intervalMs_ / 1000.0;
+    const double now = Now();
+    ++self->ticks_;
+    const double due = self->start_ + static_cast<double>(self->ticks_) * period;
+    if (now - due > period) {
+      self->start_ = now;
+      self->ticks_ = 0;
+    }
+    // The tick may switch the timer off or on again; schedule only if nobody else did.
+    if (self->tick_) self->tick_();
+    if (self->enabled_ && !self->scheduled_) self->ScheduleNext(Now());
+  });
+}
+
+}  // namespace sorvane::fltk

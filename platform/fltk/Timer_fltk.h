@@ -1,0 +1,37 @@
+// The window's one-second timer on FLTK timeouts, kept to a monotonic schedule.
+#pragma once
+
+#include <functional>
+
+#include "platform/Seam.h"
+
+namespace sorvane::fltk {
+
+class FltkTimer : public ITimer {
+ public:
+  FltkTimer(int intervalMs, bool enabled);
+  ~FltkTimer() override;
+  FltkTimer(const FltkTimer&) = delete;
+  FltkTimer& operator=(const FltkTimer&) = delete;
+
+  // Runs at every tick while the timer is enabled.
+  void OnTick(std::function<void()> tick) { tick_ = std::move(tick); }
+
+  bool Enabled() const override { return enabled_; }
+  void SetEnabled(bool on) override;
+  void SetInterval(int milliseconds) override;
+
+ private:
+  static void Due(void* data);
+  void Start();
+  void ScheduleNext(double now);
+
+  std::function<void()> tick_;
+  int intervalMs_;
+  bool enabled_ = false;
+  bool scheduled_ = false;
+  double start_ = 0;  // seconds on the monotonic clock
+  long ticks_ = 0;    // ticks since start_
+};
+
+}  // namespace sorvane::fltk

@@ -1,0 +1,194 @@
+// Xlib calls of the timer window that FLTK 1.3 has no call for.
+#include "platform/fltk/XWindow_fltk.h"
+
+// Fl_X, through which a program hands FLTK an X window it made itself, is declared only for
+// FLTK's internals.
+#define FL_INTERNALS 1
+#include <FL/Fl_Window.H>
+#include <FL/x.H>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <unistd.h>
+
+#include <vector>
+
+namespace sorvane::fltk {
+namespace {
+
+Atom AtomOf(const char* name) { return XInternAtom(fl_display, name, False); }
+
+// The events FLTK selects on its own top-level windows.
+constexpr long kEventMask = ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask |
+                            KeymapStateMask | FocusChangeMask | ButtonPressMask |
+                            ButtonReleaseMask | EnterWindowMask | LeaveWindowMask |
+                            PropertyChangeMask | PointerMotionMask;
+
+std::vector<Atom> ReadStates(Window xid) {
+  std::vector<Atom> states;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(fl_display, xid, AtomOf("_NET_WM_STATE"), 0, 64, False, XA_ATOM, &type,
+                         &format, &count, &after, &data) == Success &&
+      data != nullptr) {
+    if (type == XA_ATOM && format == 32) {
+      const auto* atoms = reinterpret_cast<const Atom*>(data);
+      states.assign(atoms, atoms + count);
+    }
+    XFree(data);
+  }
+  return states;
+}
+
+void SetProtocolsAndClass(Window xid) {
+  Atom deleteWindow = AtomOf("WM_DELETE_WINDOW");
+  XSetWMProtocols(fl_display, xid, &deleteWindow, 1);
+  XClassHint classHint{const_cast<char*>("sorvane"), const_cast<char*>("Sorvane")};
+  XSetClassHint(fl_display, xid, &classHint);
+  XWMHints* hints = XAllocWMHints();
+  hints->flags = InputHint;
+  hints->input = True;
+  XSetWMHints(fl_display, xid, hints);
+  XFree(hints);
+  const long pid = getpid();
+  XChangeProperty(fl_display, xid, AtomOf("_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&pid), 1);
+  // Motif hints, listed one by one (some window managers ignore the "all but" form): move and
+  // close; a border, a title bar and its window menu. No resizing, minimising or maximising.
+  const long motif[5] = {1 | 2, 4 | 32, 2 | 8 | 16, 0, 0};
+  const Atom motifAtom = AtomOf("_MOTIF_WM_HINTS");
+  XChangeProperty(fl_display, xid, motifAtom, motifAtom, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(motif), 5);
+}
+
+void WriteSizeHints(Window xid, int width, int height, bool placed, int x, int y) {
+  XSizeHints* hints = XAllocSizeHints();
+  hints->flags = PMinSize | PMaxSize | PWinGravity;
+  hints->min_width = hints->max_width = width;
+  hints->min_height = hints->max_height = height;
+  hints->win_gravity = NorthWestGravity;
+  if (placed) {
+    hints->flags |= USPosition | PPosition;
+    hints->x = x;
+    hints->y = y;
+  }
+  XSetWMNormalHints(fl_display, xid, hints);
+  XFree(hints);
+}
+
+}  // namespace
+
+void CreateUnmappedXWindow(Fl_Window& window) {
+  fl_open_display();
+  XSetWindowAttributes attributes{};
+  attributes.event_mask = kEventMask;
+  attributes.colormap = fl_colormap;
+  attributes.border_pixel = 0;
+  attributes.bit_gravity = ForgetGravity;
+  const unsigned long mask = CWBorderPixel | CWColormap | CWEventMask | CWBitGravity;
+  const Window xid =
+      XCreateWindow(fl_display, RootWindow(fl_display, fl_screen), window.x(), window.y(),
+                    static_cast<unsigned>(window.w()), static_cast<unsigned>(window.h()), 0,
+                    fl_visual->depth, InputOutput, fl_visual->visual, mask, &attributes);
+  Fl_X* created = Fl_X::set_xid(&window, xid);
+  XSetWMProperties(fl_display, xid, nullptr, nullptr, nullptr, 0, nullptr, nullptr, nullptr);
+  SetProtocolsAndClass(xid);
+  WriteSizeHints(xid, window.w(), window.h(), false, 0, 0);
+  // With the X window in place these reach it: the caption and the icons.
+  window.label(window.label());
+  created->set_icons();
+}
+
+FrameExtents ReadFrameExtents(const Fl_Window& window) {
+  FrameExtents extents;
+  const Window xid = fl_xid(&window);
+  if (xid == 0) return extents;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(fl_display, xid, AtomOf("_NET_FRAME_EXTENTS"), 0, 4, False, XA_CARDINAL,
+                         &type, &format, &count, &after, &data) == Success &&
+      data != nullptr) {
+    if (type == XA_CARDINAL && format == 32 && count == 4) {
+      const auto* values = reinterpret_cast<const long*>(data);
+      extents = {static_cast<int>(values[0]), static_cast<int>(values[1]),
+                 static_cast<int>(values[2]), static_cast<int>(values[3])};
+    }
+    XFree(data);
+  }
+  return extents;
+}
+
+void ClientOrigin(const Fl_Window& window, int& x, int& y) {
+  Window child = 0;
+  x = y = 0;
+  const Window xid = fl_xid(&window);
+  if (xid == 0) return;
+  (void)XTranslateCoordinates(fl_display, xid, RootWindow(fl_display, fl_screen), 0, 0, &x, &y,
+                              &child);
+}
+
+void MoveFrameTo(Fl_Window& window, int x, int y) {
+  const Window xid = fl_xid(&window);
+  if (xid == 0) return;
+  WriteSizeHints(xid, window.w(), window.h(), true, x, y);
+  XMoveWindow(fl_display, xid, x, y);
+  XFlush(fl_display);
+}
+
+void SetAbove(Fl_Window& window, bool mapped, bool on) {
+  const Window xid = fl_xid(&window);
+  if (xid == 0) return;
+  const Atom state = AtomOf("_NET_WM_STATE");
+  const Atom above = AtomOf("_NET_WM_STATE_ABOVE");
+  if (mapped) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = xid;
+    event.xclient.message_type = state;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = on ? 1 : 0;  // _NET_WM_STATE_ADD or _REMOVE
+    event.xclient.data.l[1] = static_cast<long>(above);
+    event.xclient.data.l[3] = 1;  // from a normal application
+    (void)XSendEvent(fl_display, RootWindow(fl_display, fl_screen), False,
+                     SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  } else {
+    std::vector<Atom> states = ReadStates(xid);
+    std::vector<Atom> kept;
+    for (Atom a : states)
+      if (a != above) kept.push_back(a);
+    if (on) kept.push_back(above);
+    XChangeProperty(fl_display, xid, state, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(kept.data()),
+                    static_cast<int>(kept.size()));
+  }
+  XFlush(fl_display);
+}
+
+void MapWithoutFocus(Fl_Window& window) {
+  const Window xid = fl_xid(&window);
+  if (xid == 0) return;
+  const long zero = 0;
+  XChangeProperty(fl_display, xid, AtomOf("_NET_WM_USER_TIME"), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&zero), 1);
+}
+
+}  // namespace sorvane::fltk
+
+namespace sorvane::fltk {
+
+unsigned long WindowId(const Fl_Window& window) { return fl_xid(&window); }
+
+bool IsMapNotifyOf(const void* event, const Fl_Window& window) {
+  const auto* xevent = static_cast<const XEvent*>(event);
+  const Window xid = fl_xid(&window);
+  return xid != 0 && xevent->type == MapNotify && xevent->xmap.window == xid;
+}
+
+void FlushDisplay() {
+  if (fl_display != nullptr) XFlush(fl_display);
+}
+
+}  // namespace sorvane::fltk

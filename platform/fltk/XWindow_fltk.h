@@ -1,0 +1,47 @@
+// What the window manager is told about the timer window, and what it tells back: the X
+// window made before the window is shown, its frame, its size hints and its _NET_WM_STATE.
+//
+// Only XWindow_fltk.cpp sees Xlib: <FL/x.H> brings Xlib's macros (None, Status, ...), which
+// clash with the core's names.
+#pragma once
+
+class Fl_Window;
+
+namespace sorvane::fltk {
+
+struct FrameExtents {
+  int left = 0, right = 0, top = 0, bottom = 0;
+};
+
+// Creates the X window of `window` unmapped and hands it to FLTK, which then treats the window
+// as created but hidden; Fl_Window::show() maps it.
+void CreateUnmappedXWindow(Fl_Window& window);
+
+// The X window id; 0 before CreateUnmappedXWindow.
+unsigned long WindowId(const Fl_Window& window);
+
+// The size of the frame the window manager put around the window; none without one.
+FrameExtents ReadFrameExtents(const Fl_Window& window);
+
+// The client window's top left corner on the screen.
+void ClientOrigin(const Fl_Window& window, int& x, int& y);
+
+// Moves the window so that its frame's top left corner lies at (x, y): the size hints carry
+// north-west gravity, under which the window manager reads every position given as that of
+// the frame.
+void MoveFrameTo(Fl_Window& window, int x, int y);
+
+// _NET_WM_STATE_ABOVE on or off: a request to the window manager once mapped, the window's
+// own property before that.
+void SetAbove(Fl_Window& window, bool mapped, bool on);
+
+// Asks the window manager not to give the window the focus when it is mapped.
+void MapWithoutFocus(Fl_Window& window);
+
+// Whether an event from Fl::add_system_handler is the MapNotify of this window.
+bool IsMapNotifyOf(const void* event, const Fl_Window& window);
+
+// Sends what is queued to the X server.
+void FlushDisplay();
+
+}  // namespace sorvane::fltk

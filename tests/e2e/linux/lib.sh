@@ -1,0 +1,136 @@
+# Shared steps of the Linux end-to-end cases: a display of their own, the program in a folder
+# of its own, and looks at what shows. Every wait polls with a timeout; every process started
+# here is ended by its pid when the case ends, whether it passed or not.
+set -euo pipefail
+
+: "${SORVANE_BIN_DIR:?where the built Sorvane and libKeyHook.so are}"
+: "${XPROBE:?the built xprobe}"
+
+readonly TIMEOUT=30       # seconds for anything that should come at once
+readonly CLIENT_W=196 CLIENT_H=299
+readonly CAPTION="Sorvane Ver1.00"
+
+WORK=$(mktemp -d)
+APP="$WORK/app"
+INI="$APP/Sorvane.ini"
+PIDS=()
+
+cleanup() {
+  local i
+  for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do kill "${PIDS[i]}" 2>/dev/null || true; done
+  for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do wait "${PIDS[i]}" 2>/dev/null || true; done
+  if [ -n "${SORVANE_E2E_KEEP:-}" ]; then mkdir -p "$SORVANE_E2E_KEEP" && cp -r "$WORK"/. "$SORVANE_E2E_KEEP"/; fi
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  shot "failure" || true
+  exit 1
+}
+
+# Repeats a command until it succeeds or the time is up.
+poll() {
+  local seconds=$1
+  shift
+  local end=$((SECONDS + seconds))
+  until "$@"; do
+    [ $SECONDS -lt $end ] || return 1
+    sleep 0.05
+  done
+}
+
+probe() { "$XPROBE" "$@"; }
+
+shot() { import -window root "$WORK/$1.png"; }
+
+start_display() {
+  local fifo="$WORK/display"
+  Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$fifo" 2>"$WORK/xvfb.log" &
+  PIDS+=($!)
+  poll $TIMEOUT test -s "$fifo" || fail "Xvfb did not start"
+  export DISPLAY=":$(head -n1 "$fifo")"
+  XDG_CACHE_HOME="$WORK/cache" XDG_CONFIG_HOME="$WORK/config" openbox --sm-disable \
+    >"$WORK/openbox.log" 2>&1 &
+  PIDS+=($!)
+  probe wait-wm $TIMEOUT || fail "openbox did not start"
+}
+
+# The program's folder: Sorvane and libKeyHook.so side by side, and the settings given.
+install_app() {
+  mkdir -p "$APP"
+  cp "$SORVANE_BIN_DIR/Sorvane" "$SORVANE_BIN_DIR/libKeyHook.so" "$APP/"
+  if [ $# -gt 0 ]; then printf '%s\n' "$@" >"$INI"; fi
+}
+
+# Starts the program and waits for its window: sets APP_PID and WID.
+start_app() {
+  (cd "$APP" && exec ./Sorvane) >"$WORK/app.log" 2>&1 &
+  APP_PID=$!
+  PIDS+=($APP_PID)
+  WID=$(probe find "$CAPTION" $TIMEOUT) || fail "no window captioned $CAPTION"
+  read_geometry
+}
+
+# CX CY CW CH: the client window; FX FY FW FH: its frame; MENU: the menu bar's height.
+read_geometry() {
+  read -r CX CY CW CH FX FY FW FH < <(probe geometry "$WID")
+  MENU=$((CH - CLIENT_H))
+}
+
+frame_is() { read_geometry && [ "$FX $FY" = "$1 $2" ]; }
+
+# The program has ended on its own, with this exit status.
+wait_exit() {
+  local want=$1 status=0
+  probe gone "$WID" $TIMEOUT || fail "the window did not close"
+  poll $TIMEOUT bash -c "! kill -0 $APP_PID 2>/dev/null" || fail "the program did not end"
+  wait "$APP_PID" || status=$?
+  [ "$status" = "$want" ] || fail "exit status $status, wanted $want"
+}
+
+# Top of row i's bar on the screen, and the pixel row inside its outline that no time text
+# reaches (the time label begins 4 pixels lower).
+bar_x() { echo $((CX + 88)); }
+bar_probe_y() { echo $((CY + MENU + 8 + 24 * $1 + 2)); }
+
+# The cyan pixels of a row's bar whose cover is c pixels wide: the flat outline takes the
+# bar's first and last column, and the cover's own outline its last one.
+cyan_for_cover() {
+  local c=$1
+  if [ "$c" -le 0 ]; then echo 98; elif [ "$c" -ge 100 ]; then echo 0; else echo $((99 - c)); fi
+}
+
+cyan_of_row() { probe cyan "$(bar_x)" "$(bar_probe_y "$1")" 100 | cut -d' ' -f1; }
+wait_cyan() { probe wait-cyan "$(bar_x)" "$(bar_probe_y "$1")" 100 "$2" $TIMEOUT; }
+
+ini_value() {
+  awk -F= -v s="[$1]" -v k="$2" '
+    /^\[/ { in_s = ($0 == s) ; next }
+    in_s && $1 == k { sub(/^[^=]*=/, ""); print; found = 1; exit }
+    END { if (!found) exit 1 }' "$INI"
+}
+
+net_wm_state() { xprop -id "$WID" _NET_WM_STATE; }
+is_above() { net_wm_state | grep -q _NET_WM_STATE_ABOVE; }
+not_above() { ! is_above; }
+focus_is() { [ "$(xdotool getwindowfocus)" = "$1" ]; }
+
+# Opens the drop-down by clicking the menu bar's entry: sets PX PY PW PH of the drop-down.
+open_menu() {
+  xdotool mousemove $((CX + 20)) $((CY + MENU / 2)) click 1
+  read -r PX PY PW PH < <(probe popup $TIMEOUT) || fail "the menu did not open"
+}
+
+# The drop-down's bands of drawn rows inside its border: sets BANDS (lines "top bottom share").
+read_bands() {
+  BANDS=$(probe bands $((PX + 4)) $((PY + 4)) $((PW - 8)) $((PH - 8)))
+}
+
+# Clicks the middle of the n-th band (1-based) of the open drop-down.
+click_band() {
+  local top bottom
+  read -r top bottom _ < <(sed -n "${1}p" <<<"$BANDS")
+  xdotool mousemove $((PX + PW / 2)) $((PY + 4 + (top + bottom) / 2)) click 1
+}
