@@ -1,6 +1,9 @@
 // Start-up and shut-down where the settings path is no file the user may read or write: the
 // rows fall back as for a missing file, nothing is replaced, no warning box shows.
 #include <gtest/gtest.h>
+#include <sys/sysmacros.h>
+
+#include <functional>
 
 #include "tests/faults/FaultRig.h"
 
@@ -20,19 +23,56 @@ std::string SettingsAfterClose() {
   return bytes;
 }
 
-TEST(Permissions, FolderInPlaceOfTheFile_ReadsNothingAndWritesNothing) {
-  TempFolder folder;
-  ASSERT_EQ(mkdir((folder / kFileName).c_str(), 0755), 0);
-  TempFolder::Write(folder / "Sorvane.ini/inside", "[FTimer]\nF1=10\n");
+// What stands at the settings path, made in `folder`, and the names the folder then holds.
+struct NotAFile {
+  const char* name;
+  std::function<void(const TempFolder& folder)> make;
+  std::set<std::string> names;
+};
 
-  RealFileRig program(folder.Path());
-  program.RunOnce(1815, 345, false);
+TEST(Permissions, PathThatHoldsNoFile_ReadsNothingWritesNothingAndNeverHangs) {
+  const std::string path = kFileName;
+  const NotAFile cases[] = {
+      {"a folder",
+       [&](const TempFolder& f) {
+         ASSERT_EQ(mkdir((f / path).c_str(), 0755), 0);
+         TempFolder::Write(f / "Sorvane.ini/inside", "[FTimer]\nF1=10\n");
+       },
+       {kFileName}},
+      {"a named pipe nobody writes to",
+       [&](const TempFolder& f) { ASSERT_EQ(mkfifo((f / path).c_str(), 0644), 0); },
+       {kFileName}},
+      {"a link to a device",
+       [&](const TempFolder& f) {
+         if (mknod((f / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+           ASSERT_EQ(mkfifo((f / "null").c_str(), 0644), 0) << "neither a device nor a pipe";
+         }
+         ASSERT_EQ(symlink("null", (f / path).c_str()), 0);
+       },
+       {kFileName, "null"}},
+  };
+  for (const NotAFile& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    c.make(folder);
+    // What the path leads to, links followed.
+    auto target = [&] {
+      struct stat info {};
+      EXPECT_EQ(stat((folder / path).c_str(), &info), 0);
+      return info;
+    };
+    const struct stat before = target();
 
-  EXPECT_EQ(program.Durations(), kNone);
-  EXPECT_EQ(program.Warnings(), 0u);
-  EXPECT_EQ(folder.Names(), std::set<std::string>{kFileName});
-  EXPECT_EQ(TempFolder::Names(folder / kFileName), std::set<std::string>{"inside"});
-  EXPECT_EQ(TempFolder::Read(folder / "Sorvane.ini/inside"), "[FTimer]\nF1=10\n");
+    RealFileRig program(folder.Path());
+    program.RunOnce(1815, 345, false);
+
+    EXPECT_EQ(program.Durations(), kNone);
+    EXPECT_EQ(program.Warnings(), 0u);
+    EXPECT_EQ(folder.Names(), c.names);
+    const struct stat after = target();
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+  }
 }
 
 struct Case {
