@@ -26,6 +26,7 @@ trap cleanup EXIT
 
 fail() {
   echo "FAIL: $*" >&2
+  if [ -s "$WORK/app.log" ]; then sed 's/^/program: /' "$WORK/app.log" >&2; fi
   shot "failure" || true
   exit 1
 }
@@ -69,7 +70,10 @@ start_app() {
   (cd "$APP" && exec ./Sorvane) >"$WORK/app.log" 2>&1 &
   APP_PID=$!
   PIDS+=($APP_PID)
-  WID=$(probe find "$CAPTION" $TIMEOUT) || fail "no window captioned $CAPTION"
+  WID=$(probe find "$CAPTION" $TIMEOUT) || fail "no window captioned $CAPTION" \
+    "(program $(kill -0 $APP_PID 2>/dev/null && echo running || echo ended);" \
+    "$(xwininfo -root -tree | grep "$CAPTION" | head -n1 |
+      awk '{print $1}' | xargs -r -I{} xwininfo -id {} | grep -E "Map State|xwininfo"))"
   read_geometry
 }
 

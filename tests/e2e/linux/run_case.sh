@@ -114,7 +114,7 @@ case_global_keys() {
   start_app
   "$XPROBE" watch-keys "$WID" "$WORK/sorvane.keys" &
   PIDS+=($!)
-  poll $TIMEOUT grep -q ready "$WORK/sorvane.keys" || fail "key watcher"
+  poll $TIMEOUT grep -qs ready "$WORK/sorvane.keys" || fail "key watcher"
   "$XPROBE" keywin "e2e other" "$WORK/other.keys" &
   PIDS+=($!)
   local other
@@ -125,21 +125,22 @@ case_global_keys() {
   xdotool key F3 F5
   wait_cyan 2 98 || fail "row 2 not restarted from another program's focus"
   wait_cyan 4 98 || fail "row 4 not restarted"
-  poll $TIMEOUT grep -q "F5" "$WORK/sorvane.keys" || fail "no F5 at Sorvane"
+  poll $TIMEOUT grep -qs "F5" "$WORK/sorvane.keys" || fail "no F5 at Sorvane"
   [ "$(grep -v ready "$WORK/sorvane.keys" | tr '\n' ' ')" = "F3 sent F5 sent " ] ||
     fail "Sorvane got: $(cat "$WORK/sorvane.keys")"
-  poll $TIMEOUT grep -q "F5" "$WORK/other.keys" || fail "the other window lost F5"
+  poll $TIMEOUT grep -qs "F5" "$WORK/other.keys" || fail "the other window lost F5"
   [ "$(tr '\n' ' ' <"$WORK/other.keys")" = "F3 real F5 real " ] ||
     fail "the other window got: $(cat "$WORK/other.keys")"
   # Other keys are not forwarded.
   xdotool key a Escape
   xdotool windowactivate "$WID"
   poll $TIMEOUT focus_is "$WID" || fail "Sorvane did not get the focus back"
-  : >"$WORK/sorvane.keys"
+  local seen
+  seen=$(wc -l <"$WORK/sorvane.keys")
   xdotool key F4 F6
   wait_cyan 5 98 || fail "row 5 not restarted with the focus on Sorvane"
-  poll $TIMEOUT grep -q "F6" "$WORK/sorvane.keys" || fail "no F6 at Sorvane"
-  [ "$(tr '\n' ' ' <"$WORK/sorvane.keys")" = "F4 real F6 real " ] ||
+  poll $TIMEOUT grep -qs "F6" "$WORK/sorvane.keys" || fail "no F6 at Sorvane"
+  [ "$(tail -n +$((seen + 1)) "$WORK/sorvane.keys" | tr '\n' ' ')" = "F4 real F6 real " ] ||
     fail "with the focus, Sorvane got: $(cat "$WORK/sorvane.keys")"
   [ "$(tr '\n' ' ' <"$WORK/other.keys")" = "F3 real F5 real a real Escape real " ] ||
     fail "the other window got: $(cat "$WORK/other.keys")"

@@ -130,6 +130,27 @@ std::pair<int, int> CyanRun(int x, int y, int w) {
   return {count, first};
 }
 
+// The window manager is there once it manages a window of ours: it announces itself before it
+// takes on windows mapped while it starts, and may miss those.
+int WaitForWindowManager(double timeout) {
+  const Window root = DefaultRootWindow(display);
+  if (!PollUntil(timeout,
+                 [root] { return CardinalProperty(root, "_NET_SUPPORTING_WM_CHECK").size() == 1; }))
+    return 1;
+  const Window w = XCreateSimpleWindow(display, root, 0, 0, 10, 10, 0, 0, 0);
+  bool managed = false;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
+  while (!managed && std::chrono::steady_clock::now() < end) {
+    XMapWindow(display, w);
+    XFlush(display);
+    managed = PollUntil(1.0, [w] { return !CardinalProperty(w, "WM_STATE").empty(); });
+    if (!managed) XUnmapWindow(display, w);
+  }
+  XDestroyWindow(display, w);
+  XSync(display, False);
+  return managed ? 0 : 1;
+}
+
 int Usage() {
   std::fprintf(stderr, "usage: xprobe <command> ...\n");
   return 2;
@@ -314,16 +335,7 @@ int main(int argc, char** argv) {
   auto integer = [&](int i) { return std::atoi(arg(i).c_str()); };
   auto window = [&](int i) { return static_cast<Window>(std::strtoul(argv[i], nullptr, 0)); };
 
-  if (command == "wait-wm" && argc == 3) {
-    return PollUntil(num(2),
-                     [] {
-                       return CardinalProperty(DefaultRootWindow(display),
-                                               "_NET_SUPPORTING_WM_CHECK")
-                                  .size() == 1;
-                     })
-               ? 0
-               : 1;
-  }
+  if (command == "wait-wm" && argc == 3) return WaitForWindowManager(num(2));
   if (command == "find" && argc == 4) return Find(arg(2), num(3));
   if (command == "gone" && argc == 4) {
     const Window w = window(2);
