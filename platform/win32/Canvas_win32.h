@@ -1,0 +1,57 @@
+// What the window paints: its background image with the persistent lines, and the labels on it.
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <vector>
+
+#include "platform/Seam.h"
+#include "platform/win32/Controls_win32.h"
+#include "platform/win32/UniqueHandle_win32.h"
+
+namespace sorvane::win32 {
+
+// A memory DC with its own bitmap of a fixed size selected into it.
+class MemoryImage {
+ public:
+  MemoryImage(HDC compatible, int width, int height);
+  HDC Dc() const { return dc_.Get(); }
+
+ private:
+  UniqueBitmap bitmap_;
+  UniqueMemoryDc dc_;
+  std::optional<Selected> selected_;  // goes first, giving the DC back its own bitmap
+};
+
+class Canvas {
+ public:
+  Canvas(HWND window, int width, int height);
+
+  // A solid one-pixel line, end points included, cut at the client edge. Into the background
+  // image, which every repaint shows, or straight onto the window.
+  void DrawLine(double x1, double y1, double x2, double y2, SysColor color, bool persistent);
+
+  // Background, then the labels in the order given (bottom to top), through an image in memory
+  // so nothing flickers.
+  void Paint(const std::vector<Label>& labels);
+
+ private:
+  void PaintLabel(HDC dc, const Label& label) const;
+  COLORREF ColorOf(const layout::Color& color) const;
+  // The fixed cyan's own brush, or the system's brush for a system colour (not ours to delete).
+  HBRUSH BrushOf(const layout::Color& color) const;
+
+  HWND window_;
+  int width_, height_;
+  UniqueFont ownFont_;
+  HFONT font_;
+  UniqueBrush cyan_;
+  std::optional<MemoryImage> background_;
+  std::optional<MemoryImage> buffer_;
+};
+
+// Cuts the line to 0..width-1 x 0..height-1; false when nothing of it lies inside.
+bool ClipLine(double& x1, double& y1, double& x2, double& y2, int width, int height);
+
+}  // namespace sorvane::win32

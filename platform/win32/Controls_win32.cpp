@@ -1,0 +1,48 @@
+// The window's windowless labels and its menu entries.
+#include "platform/win32/Controls_win32.h"
+
+#include <algorithm>
+
+namespace sorvane::win32 {
+
+Label::Label(const layout::LabelStyle& style, int row, IRepaint& owner)
+    : style_(&style),
+      rect_(layout::RectOf(style, row)),
+      drawnWidth_(rect_.width),
+      caption_(style.caption),
+      owner_(owner) {}
+
+void Label::SetCaption(const std::wstring& text) {
+  if (text == caption_) return;
+  caption_ = text;
+  owner_.Repaint(Area());
+}
+
+void Label::SetWidth(float pixels) {
+  const int width = layout::CoverPixels(pixels);
+  if (width == drawnWidth_) return;
+  const RECT before = Frame();
+  drawnWidth_ = width;
+  const RECT after = Frame();
+  RECT both{};
+  (void)UnionRect(&both, &before, &after);
+  owner_.Repaint(both);
+}
+
+RECT Label::Frame() const {
+  return {rect_.x, rect_.y, rect_.x + drawnWidth_, rect_.y + rect_.height};
+}
+
+RECT Label::Area() const {
+  return {rect_.x, rect_.y, rect_.x + std::max(drawnWidth_, rect_.width), rect_.y + rect_.height};
+}
+
+bool MenuItem::Checked() const {
+  return (GetMenuState(parent_, position_, MF_BYPOSITION) & MF_CHECKED) != 0;
+}
+
+void MenuItem::SetChecked(bool on) {
+  (void)CheckMenuItem(parent_, position_, MF_BYPOSITION | (on ? MF_CHECKED : MF_UNCHECKED));
+}
+
+}  // namespace sorvane::win32

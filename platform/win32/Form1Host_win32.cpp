@@ -1,0 +1,334 @@
+// The timer window on Win32: creation from the layout table, and its window procedure.
+#include "platform/win32/Form1Host_win32.h"
+
+#include <exception>
+#include <stdexcept>
+
+#include "platform/win32/ProgramInfo_win32.h"
+#include "platform/win32/Text_win32.h"
+#include "window/NumberText.h"
+
+namespace sorvane::win32 {
+namespace {
+
+// Names the system knows the window by; never translated.
+constexpr const wchar_t* kClassName = L"SorvaneForm1";
+constexpr UINT_PTR kTimerId = 1;
+constexpr int kIconResource = 1;
+
+// A fixed single-line frame with a caption and a system menu; no sizing border, no minimise
+// or maximise box.
+constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
+constexpr DWORD kExStyle = 0;
+
+float Twips(LONG pixels) { return static_cast<float>(pixels) * layout::kTwipsPerPixel; }
+
+int Pixels(float twips) { return ToInt32(static_cast<double>(twips) / layout::kTwipsPerPixel); }
+
+// '&' would mark an access key in a Win32 menu; a literal one is written twice.
+std::wstring MenuText(const wchar_t* caption) {
+  std::wstring text;
+  for (const wchar_t* c = caption; *c != L'\0'; ++c) {
+    text += *c;
+    if (*c == L'&') text += L'&';
+  }
+  return text;
+}
+
+void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = procedure;
+  windowClass.hInstance = instance;
+  windowClass.hIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kIconResource),
+                                                    IMAGE_ICON, GetSystemMetrics(SM_CXICON),
+                                                    GetSystemMetrics(SM_CYICON), LR_SHARED));
+  windowClass.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kIconResource),
+                                                      IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                                      GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+  windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+  // Painted whole by the window itself; the brush only names the colour.
+  windowClass.hbrBackground = GetSysColorBrush(static_cast<int>(layout::kWindowBackground));
+  windowClass.lpszClassName = kClassName;
+  if (RegisterClassExW(&windowClass) == 0)
+    throw std::runtime_error("The window class cannot be registered.");
+}
+
+}  // namespace
+
+Form1Host::Form1Host(HINSTANCE instance) {
+  RegisterWindowClass(instance, &Procedure);
+  labels_.reserve(layout::kLabelStyles.size() * layout::kRows);
+  for (const layout::LabelStyle& style : layout::kLabelStyles)
+    for (int row = 0; row < layout::kRows; ++row) labels_.emplace_back(style, row, *this);
+
+  HMENU menu = BuildMenu();
+  RECT frame{0, 0, layout::kClientWidth, layout::kClientHeight};
+  (void)AdjustWindowRectEx(&frame, kStyle, TRUE, kExStyle);
+  window_ = CreateWindowExW(kExStyle, kClassName, layout::kInitialCaption, kStyle, CW_USEDEFAULT,
+                            CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top,
+                            nullptr, menu, instance, this);
+  if (window_ == nullptr) {
+    (void)DestroyMenu(menu);
+    throw std::runtime_error("The window cannot be created.");
+  }
+  // Moving, closing and nothing else: the frame offers no sizing, minimising or maximising.
+  HMENU system = GetSystemMenu(window_, FALSE);
+  for (UINT command : {SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE, SC_RESTORE})
+    (void)DeleteMenu(system, command, MF_BYCOMMAND);
+  FitClientArea();
+  canvas_.emplace(window_, layout::kClientWidth, layout::kClientHeight);
+  timer_.emplace(window_, kTimerId, layout::kTimerIntervalMs, layout::kTimerEnabledAtCreation);
+}
+
+Form1Host::~Form1Host() {
+  timer_.reset();
+  if (window_ != nullptr) (void)DestroyWindow(window_);
+}
+
+HMENU Form1Host::BuildMenu() {
+  HMENU bar = CreateMenu();
+  HMENU dropDown = nullptr;
+  UINT barCount = 0, dropDownCount = 0;
+  for (std::size_t i = 0; i < layout::kMenu.size(); ++i) {
+    const layout::MenuEntry& entry = layout::kMenu[i];
+    const std::wstring text = MenuText(entry.caption);
+    if (entry.level == 0) {
+      dropDown = CreatePopupMenu();
+      (void)AppendMenuW(bar, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(dropDown),
+                        text.c_str());
+      menuItems_.emplace_back(bar, barCount++);
+    } else {
+      const UINT id = kFirstMenuCommand + static_cast<UINT>(i);
+      (void)AppendMenuW(dropDown, entry.separator ? MF_SEPARATOR : MF_STRING, id,
+                        entry.separator ? nullptr : text.c_str());
+      menuItems_.emplace_back(dropDown, dropDownCount++);
+    }
+  }
+  return bar;
+}
+
+// The outer size came from the metrics; a menu bar that wrapped or a frame drawn otherwise
+// shows in the client rectangle, and the outer size takes up the difference.
+void Form1Host::FitClientArea() {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    RECT client{};
+    (void)GetClientRect(window_, &client);
+    const int dx = layout::kClientWidth - (client.right - client.left);
+    const int dy = layout::kClientHeight - (client.bottom - client.top);
+    if (dx == 0 && dy == 0) return;
+    const RECT frame = Frame();
+    (void)SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left + dx,
+                       frame.bottom - frame.top + dy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
+Form1Controls Form1Host::Controls() {
+  Form1Controls controls;
+  std::size_t next = 0;
+  for (const layout::LabelStyle& style : layout::kLabelStyles) {
+    for (int row = 0; row < layout::kRows; ++row) {
+      ILabel* label = &labels_[next++];
+      switch (style.array) {
+        case layout::LabelArray::Key:
+          controls.Lbl_Key[row] = label;
+          break;
+        case layout::LabelArray::Bar:
+          controls.Lbl_Bar[row] = label;
+          break;
+        case layout::LabelArray::Cover:
+          controls.Lbl_Bar2[row] = label;
+          break;
+        case layout::LabelArray::Time:
+          controls.Lbl_Time[row] = label;
+          break;
+      }
+    }
+  }
+  controls.Timer_bar = &*timer_;
+  for (std::size_t i = 0; i < layout::kMenu.size(); ++i) {
+    IMenuItem* item = &menuItems_[i];
+    switch (layout::kMenu[i].id) {
+      case layout::MenuId::Menu:
+        controls.M_MENU = item;
+        break;
+      case layout::MenuId::Front:
+        controls.M_FRONT = item;
+        break;
+      case layout::MenuId::Sep01:
+        controls.M_SEP01 = item;
+        break;
+      case layout::MenuId::End:
+        controls.M_END = item;
+        break;
+    }
+  }
+  return controls;
+}
+
+void Form1Host::Show() {
+  if (window_ == nullptr || IsWindowVisible(window_)) return;
+  (void)ShowWindow(window_, SW_SHOW);
+  (void)UpdateWindow(window_);
+}
+
+void Form1Host::SetCaption(const std::wstring& text) {
+  (void)SetWindowTextW(window_, text.c_str());
+}
+
+NativeHandle Form1Host::Handle() const { return reinterpret_cast<NativeHandle>(window_); }
+
+RECT Form1Host::Frame() const {
+  RECT frame{};
+  (void)GetWindowRect(window_, &frame);
+  return frame;
+}
+
+float Form1Host::Left() const { return Twips(Frame().left); }
+float Form1Host::Top() const { return Twips(Frame().top); }
+float Form1Host::Width() const { return Twips(Frame().right - Frame().left); }
+float Form1Host::Height() const { return Twips(Frame().bottom - Frame().top); }
+
+void Form1Host::MoveTo(int x, int y) {
+  (void)SetWindowPos(window_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Form1Host::SetLeft(float twips) { MoveTo(Pixels(twips), Frame().top); }
+void Form1Host::SetTop(float twips) { MoveTo(Frame().left, Pixels(twips)); }
+
+void Form1Host::DrawLine(float x1, float y1, float x2, float y2, SysColor color) {
+  canvas_->DrawLine(x1, y1, x2, y2, color, persistent_);
+}
+
+void Form1Host::Repaint(const RECT& area) {
+  if (window_ != nullptr) (void)InvalidateRect(window_, &area, FALSE);
+}
+
+void Form1Host::Close() {
+  if (window_ == nullptr || closing_) return;
+  closing_ = true;
+  if (form_ != nullptr) {
+    std::int16_t cancel = 0;
+    form_->Form_Unload(cancel);
+    if (cancel != 0) {
+      closing_ = false;
+      return;
+    }
+  }
+  (void)DestroyWindow(window_);
+}
+
+void Form1Host::KeyDown(WPARAM key) {
+  if (form_ == nullptr) return;
+  std::int16_t code = static_cast<std::int16_t>(key);
+  const std::int16_t shift = static_cast<std::int16_t>((GetKeyState(VK_SHIFT) < 0 ? 1 : 0) |
+                                                       (GetKeyState(VK_CONTROL) < 0 ? 2 : 0) |
+                                                       (GetKeyState(VK_MENU) < 0 ? 4 : 0));
+  form_->Form_KeyDown(code, shift);
+}
+
+void Form1Host::Command(UINT id) {
+  if (form_ == nullptr || id < kFirstMenuCommand) return;
+  const std::size_t index = id - kFirstMenuCommand;
+  if (index >= layout::kMenu.size()) return;
+  switch (layout::kMenu[index].id) {
+    case layout::MenuId::Front:
+      form_->M_FRONT_Click();
+      break;
+    case layout::MenuId::End:
+      form_->M_END_Click();
+      break;
+    case layout::MenuId::Menu:
+    case layout::MenuId::Sep01:
+      break;
+  }
+}
+
+// An error in a handler ends the program: it is shown, and the window goes without the
+// shut-down sequence, whose state can no longer be trusted.
+void Form1Host::Fail(const std::wstring& description) {
+  failed_ = true;
+  (void)MessageBoxW(window_, description.c_str(), kProgramTitle, MB_OK | MB_ICONERROR);
+  if (window_ != nullptr) (void)DestroyWindow(window_);
+}
+
+LRESULT CALLBACK Form1Host::Procedure(HWND window, UINT message, WPARAM w, LPARAM l) noexcept {
+  if (message == WM_NCCREATE) {
+    auto* host = static_cast<Form1Host*>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams);
+    host->window_ = window;
+    (void)SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(host));
+  }
+  auto* host = reinterpret_cast<Form1Host*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (host == nullptr) return DefWindowProcW(window, message, w, l);
+  if (message == WM_NCDESTROY) {
+    // Late messages must not reach the object once its window has gone.
+    (void)SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    host->window_ = nullptr;
+    return DefWindowProcW(window, message, w, l);
+  }
+  if (host->failed_ && message != WM_DESTROY) return DefWindowProcW(window, message, w, l);
+  try {
+    return host->Handle(window, message, w, l);
+  } catch (const std::exception& error) {
+    host->Fail(WideFromAnsi(error.what()));
+  } catch (...) {
+    host->Fail(L"Unknown error.");
+  }
+  return 0;
+}
+
+LRESULT Form1Host::Handle(HWND window, UINT message, WPARAM w, LPARAM l) {
+  switch (message) {
+    case WM_KEYDOWN:
+      KeyDown(w);
+      return 0;
+    case WM_SYSKEYDOWN:
+      KeyDown(w);
+      // F10 would put the window into menu mode, where the next keys never reach the rows.
+      // Alt+F4 still goes on to the default close.
+      if (w == VK_F10) return 0;
+      break;
+    case WM_SYSKEYUP:
+      if (w == VK_F10) return 0;
+      break;
+    case WM_SYSCHAR:
+      // No entry has an access key: Alt with a letter finds nothing and would only beep.
+      if (w != L' ') return 0;
+      break;
+    case WM_TIMER:
+      if (timer_ && w == timer_->Id()) {
+        if (timer_->TakeTick() && form_ != nullptr) form_->Timer_bar_Timer();
+        return 0;
+      }
+      break;
+    case WM_COMMAND:
+      if (HIWORD(w) == 0 && l == 0) {
+        Command(LOWORD(w));
+        return 0;
+      }
+      break;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT:
+      if (!canvas_) break;
+      canvas_->Paint(labels_);
+      return 0;
+    case WM_CLOSE:
+      Close();
+      return 0;
+    case WM_QUERYENDSESSION:
+      return TRUE;
+    case WM_ENDSESSION:
+      // The session ends without WM_CLOSE: the position and in-front state are saved here.
+      if (w != FALSE) Close();
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(failed_ ? 1 : 0);
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcW(window, message, w, l);
+}
+
+}  // namespace sorvane::win32

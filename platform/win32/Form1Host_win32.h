@@ -1,0 +1,78 @@
+// The timer window on Win32: the real window built from the layout table, turning its messages
+// into calls of Form1's handlers.
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <vector>
+
+#include "platform/Seam.h"
+#include "platform/win32/Canvas_win32.h"
+#include "platform/win32/Controls_win32.h"
+#include "platform/win32/Timer_win32.h"
+#include "window/Form1.h"
+#include "window/Layout.h"
+
+namespace sorvane::win32 {
+
+// The WM_COMMAND id of a menu entry: this base plus the entry's place in layout::kMenu
+// (M_FRONT 0x101, M_END 0x103).
+constexpr UINT kFirstMenuCommand = 0x100;
+
+class Form1Host final : public IFormWindow, public IRepaint {
+ public:
+  // Creates the window hidden, with its menu, labels and timer, its client area at the
+  // layout's size.
+  explicit Form1Host(HINSTANCE instance);
+  Form1Host(const Form1Host&) = delete;
+  Form1Host& operator=(const Form1Host&) = delete;
+  ~Form1Host() override;
+
+  HWND Window() const { return window_; }
+  // The controls as Form1 takes them.
+  Form1Controls Controls();
+  // From here on the window's events reach the form's handlers.
+  void Attach(Form1& form) { form_ = &form; }
+  // Shows the window unless start-up has shown it already.
+  void Show();
+  // Whether the window ended through an error rather than a close.
+  bool Failed() const { return failed_; }
+
+  void SetCaption(const std::wstring& text) override;
+  NativeHandle Handle() const override;
+  float Left() const override;
+  float Top() const override;
+  void SetLeft(float twips) override;
+  void SetTop(float twips) override;
+  float Width() const override;
+  float Height() const override;
+  void SetPersistentDrawing(bool on) override { persistent_ = on; }
+  void DrawLine(float x1, float y1, float x2, float y2, SysColor color) override;
+  void Close() override;
+
+  void Repaint(const RECT& area) override;
+
+ private:
+  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l) noexcept;
+  LRESULT Handle(HWND window, UINT message, WPARAM w, LPARAM l);
+  void KeyDown(WPARAM key);
+  void Command(UINT id);
+  void Fail(const std::wstring& description);
+  HMENU BuildMenu();
+  void FitClientArea();
+  RECT Frame() const;
+  void MoveTo(int x, int y);
+
+  HWND window_ = nullptr;
+  Form1* form_ = nullptr;
+  std::vector<Label> labels_;        // in the layout's paint order, row by row within each array
+  std::vector<MenuItem> menuItems_;  // in the order of layout::kMenu
+  std::optional<Timer> timer_;
+  std::optional<Canvas> canvas_;
+  bool persistent_ = false;
+  bool closing_ = false;
+  bool failed_ = false;
+};
+
+}  // namespace sorvane::win32

@@ -1,0 +1,95 @@
+// The program's facts, the screen, the top-most placer and the warning box on Windows.
+#include "platform/win32/System_win32.h"
+
+#include <cstring>
+#include <stdexcept>
+
+#include "platform/win32/ProgramInfo_win32.h"
+#include "platform/win32/Text_win32.h"
+#include "window/Layout.h"
+
+namespace sorvane::win32 {
+namespace {
+
+// The fixed part of the version resource, found after its key "VS_VERSION_INFO" on a 32-bit
+// boundary.
+VS_FIXEDFILEINFO FixedVersionInfo() {
+  HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(VS_VERSION_INFO), RT_VERSION);
+  HGLOBAL loaded = found != nullptr ? LoadResource(nullptr, found) : nullptr;
+  const auto* data = loaded != nullptr ? static_cast<const BYTE*>(LockResource(loaded)) : nullptr;
+  const DWORD size = found != nullptr ? SizeofResource(nullptr, found) : 0;
+  constexpr std::size_t kHeader = 3 * sizeof(WORD);
+  constexpr std::size_t kKeyChars = sizeof("VS_VERSION_INFO");
+  constexpr std::size_t kValueAt = (kHeader + kKeyChars * sizeof(WCHAR) + 3) & ~std::size_t{3};
+  VS_FIXEDFILEINFO info{};
+  if (data == nullptr || size < kValueAt + sizeof info)
+    throw std::runtime_error("The program's version information is missing.");
+  std::memcpy(&info, data + kValueAt, sizeof info);
+  if (info.dwSignature != 0xFEEF04BD)
+    throw std::runtime_error("The program's version information is damaged.");
+  return info;
+}
+
+std::wstring FileNameOf(const std::wstring& fullPath) {
+  const std::size_t slash = fullPath.find_last_of(L"\\/");
+  return slash == std::wstring::npos ? fullPath : fullPath.substr(slash + 1);
+}
+
+}  // namespace
+
+std::wstring ExecutablePath() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0) throw std::runtime_error("The program cannot find its own file.");
+    // A full buffer means the path may have been cut.
+    if (length < path.size()) {
+      path.resize(length);
+      return path;
+    }
+    path.resize(path.size() * 2);
+  }
+}
+
+std::wstring FolderOf(const std::wstring& fullPath) {
+  const std::size_t slash = fullPath.find_last_of(L"\\/");
+  if (slash == std::wstring::npos) return L"";
+  std::wstring folder = fullPath.substr(0, slash);
+  if (folder.size() == 2 && folder[1] == L':') folder += L'\\';
+  return folder;
+}
+
+AppInfo::AppInfo() {
+  const VS_FIXEDFILEINFO version = FixedVersionInfo();
+  major_ = static_cast<std::int16_t>(HIWORD(version.dwFileVersionMS));
+  minor_ = static_cast<std::int16_t>(LOWORD(version.dwFileVersionMS));
+  const std::wstring exe = ExecutablePath();
+  path_ = FolderOf(exe);
+  const std::wstring file = FileNameOf(exe);
+  exeName_ = file.substr(0, file.find_last_of(L'.'));
+}
+
+std::wstring AppInfo::Title() const { return kProgramTitle; }
+
+float Screen::WidthTwips() const {
+  return static_cast<float>(GetSystemMetrics(SM_CXSCREEN)) * layout::kTwipsPerPixel;
+}
+
+bool Screen::MeetsAnyMonitor(std::int32_t x, std::int32_t y, std::int32_t cx,
+                             std::int32_t cy) const {
+  const RECT frame{x, y, x + cx, y + cy};
+  return MonitorFromRect(&frame, MONITOR_DEFAULTTONULL) != nullptr;
+}
+
+void TopMost::SetWindowPos(NativeHandle window, std::intptr_t insertAfter, std::int32_t x,
+                           std::int32_t y, std::int32_t cx, std::int32_t cy, std::uint32_t flags) {
+  (void)::SetWindowPos(reinterpret_cast<HWND>(window), reinterpret_cast<HWND>(insertAfter), x, y,
+                       cx, cy, flags);
+}
+
+void WarningBox::Show(const std::wstring& text, int style, const std::wstring& caption) {
+  const HWND owner = owner_ != nullptr && IsWindow(owner_) ? owner_ : nullptr;
+  (void)MessageBoxW(owner, text.c_str(), caption.c_str(), static_cast<UINT>(style));
+}
+
+}  // namespace sorvane::win32

@@ -1,0 +1,91 @@
+// Ownership of the program's OS handles: one move-only owner, and guards for paired calls.
+#pragma once
+
+#include <windows.h>
+
+#include <utility>
+
+namespace sorvane::win32 {
+
+// Owns one handle and releases it once, with Close, when it goes.
+template <typename T, auto Close, T Null = T{}>
+class UniqueHandle {
+ public:
+  UniqueHandle() = default;
+  explicit UniqueHandle(T handle) : handle_(handle) {}
+  UniqueHandle(const UniqueHandle&) = delete;
+  UniqueHandle& operator=(const UniqueHandle&) = delete;
+  UniqueHandle(UniqueHandle&& other) noexcept : handle_(other.Release()) {}
+  UniqueHandle& operator=(UniqueHandle&& other) noexcept {
+    if (this != &other) Reset(other.Release());
+    return *this;
+  }
+  ~UniqueHandle() { Reset(); }
+
+  T Get() const { return handle_; }
+  explicit operator bool() const { return handle_ != Null; }
+  T Release() { return std::exchange(handle_, Null); }
+  void Reset(T handle = Null) {
+    if (handle_ != Null) (void)Close(handle_);
+    handle_ = handle;
+  }
+
+ private:
+  T handle_ = Null;
+};
+
+using UniqueModule = UniqueHandle<HMODULE, &FreeLibrary>;
+using UniqueBitmap = UniqueHandle<HBITMAP, &DeleteObject>;
+using UniqueFont = UniqueHandle<HFONT, &DeleteObject>;
+using UniqueBrush = UniqueHandle<HBRUSH, &DeleteObject>;
+using UniquePen = UniqueHandle<HPEN, &DeleteObject>;
+using UniqueMemoryDc = UniqueHandle<HDC, &DeleteDC>;
+using UniqueIcon = UniqueHandle<HICON, &DestroyIcon>;
+
+// GetDC and ReleaseDC: keeps the window the DC was taken from, since the release needs it.
+class WindowDc {
+ public:
+  explicit WindowDc(HWND window) : window_(window), dc_(GetDC(window)) {}
+  WindowDc(const WindowDc&) = delete;
+  WindowDc& operator=(const WindowDc&) = delete;
+  ~WindowDc() {
+    if (dc_ != nullptr) (void)ReleaseDC(window_, dc_);
+  }
+  HDC Get() const { return dc_; }
+
+ private:
+  HWND window_;
+  HDC dc_;
+};
+
+// BeginPaint and EndPaint.
+class PaintDc {
+ public:
+  explicit PaintDc(HWND window) : window_(window) { (void)BeginPaint(window_, &paint_); }
+  PaintDc(const PaintDc&) = delete;
+  PaintDc& operator=(const PaintDc&) = delete;
+  ~PaintDc() { (void)EndPaint(window_, &paint_); }
+  HDC Get() const { return paint_.hdc; }
+  const RECT& Area() const { return paint_.rcPaint; }
+
+ private:
+  HWND window_;
+  PAINTSTRUCT paint_{};
+};
+
+// SelectObject, and the old object put back when the guard goes.
+class Selected {
+ public:
+  Selected(HDC dc, HGDIOBJ object) : dc_(dc), old_(SelectObject(dc, object)) {}
+  Selected(const Selected&) = delete;
+  Selected& operator=(const Selected&) = delete;
+  ~Selected() {
+    if (old_ != nullptr && old_ != HGDI_ERROR) (void)SelectObject(dc_, old_);
+  }
+
+ private:
+  HDC dc_;
+  HGDIOBJ old_;
+};
+
+}  // namespace sorvane::win32
