@@ -1,0 +1,282 @@
+// The end-to-end test driver: finds the Sorvane window and acts on it as a person would, one
+// sub-command per run, printing what it saw. Exit code 0 when the sub-command's check held.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Input_win32.h"
+#include "Menu_win32.h"
+#include "Rows_win32.h"
+
+namespace driver {
+namespace {
+
+constexpr const wchar_t* kCaption = L"Sorvane Ver1.00";
+constexpr double kTimeout = 20;
+
+using Args = std::vector<std::wstring>;
+
+std::string Utf8(const std::wstring& text) {
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+  std::string out(size > 0 ? size - 1 : 0, '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, out.data(), size, nullptr, nullptr);
+  return out;
+}
+
+int Say(bool ok, const std::string& text) {
+  std::printf("%s\n", text.c_str());
+  std::fflush(stdout);
+  return ok ? 0 : 1;
+}
+
+HWND Target() {
+  HWND window = nullptr;
+  PollUntil(kTimeout, [&] { return (window = FindVisible(kCaption)) != nullptr; });
+  if (window == nullptr) {
+    std::printf("no visible window \"Sorvane Ver1.00\"\n");
+    std::exit(2);
+  }
+  return window;
+}
+
+int Number(const Args& args, std::size_t i) { return i < args.size() ? _wtoi(args[i].c_str()) : 0; }
+std::wstring Text(const Args& args, std::size_t i) { return i < args.size() ? args[i] : L""; }
+
+// Polls a reading until it gives the wanted value; prints the last reading.
+int WaitFor(const std::string& wanted, const std::function<std::string()>& read) {
+  std::string seen;
+  const bool ok = PollUntil(kTimeout, [&] { return (seen = read()) == wanted; });
+  return Say(ok, seen);
+}
+
+int WaitWindow(const Args&) { return Say(Target() != nullptr, "found"); }
+
+int WaitGone(const Args&) {
+  const bool gone = PollUntil(kTimeout, [] { return FindWindowW(nullptr, kCaption) == nullptr; });
+  return Say(gone, gone ? "gone" : "still open");
+}
+
+int Geometry(const Args&) {
+  HWND window = Target();
+  RECT frame{}, client{};
+  GetWindowRect(window, &frame);
+  GetClientRect(window, &client);
+  const LONG style = GetWindowLongW(window, GWL_STYLE);
+  std::string fixed = (style & WS_CAPTION) == WS_CAPTION && (style & WS_SYSMENU) &&
+                              !(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX))
+                          ? "fixed"
+                          : "resizable";
+  char text[160];
+  wsprintfA(text, "frame %ld %ld %ld %ld client %ld %ld %s", frame.left, frame.top,
+            frame.right - frame.left, frame.bottom - frame.top, client.right, client.bottom,
+            fixed.c_str());
+  return Say(true, text);
+}
+
+int TopMost(const Args& args) {
+  HWND window = Target();
+  const std::string wanted = Utf8(Text(args, 0));
+  return WaitFor(wanted, [&] {
+    return (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) ? "topmost" : "normal";
+  });
+}
+
+int Key(const Args& args) {
+  HWND window = Target();
+  if (!BringToFront(window, kTimeout)) return Say(false, "window not in front");
+  for (const std::wstring& name : args) {
+    const std::string key = Utf8(name);
+    const bool alt = key.rfind("Alt+", 0) == 0;
+    const WORD code = KeyCode(alt ? key.substr(4) : key);
+    if (code == 0) return Say(false, "unknown key " + key);
+    PressKey(code, alt ? VK_MENU : 0);
+  }
+  return Say(true, "pressed");
+}
+
+int Bar(const Args& args) {
+  HWND window = Target();
+  const int row = Number(args, 0);
+  if (args.size() < 2) return Say(true, BarState(window, row));
+  return WaitFor(Utf8(args[1]), [&] { return BarState(window, row); });
+}
+
+// Every distinct bar state from now until the bar is empty, in order.
+int WatchBar(const Args& args) {
+  HWND window = Target();
+  const int row = Number(args, 0);
+  std::string states, last;
+  const bool empty = PollUntil(kTimeout, [&] {
+    const std::string now = BarState(window, row);
+    if (now != last) states += (states.empty() ? "" : " ") + now;
+    last = now;
+    return now == "none";
+  });
+  return Say(empty, states);
+}
+
+int TextCheck(const Args& args, bool key) {
+  HWND window = Target();
+  const int row = Number(args, 0);
+  const std::wstring text = Text(args, 1);
+  std::string why;
+  const bool ok = PollUntil(kTimeout, [&] {
+    return key ? KeyTextShows(window, row, text, why) : TimeTextShows(window, row, text, why);
+  });
+  return Say(ok, ok ? "shows" : why);
+}
+
+int Separator(const Args&) {
+  std::string why;
+  const bool ok = SeparatorShows(Target(), why);
+  return Say(ok, ok ? "etched" : why);
+}
+
+int MenuBar(const Args& args) {
+  std::string why;
+  const bool ok = MenuBarShows(Target(), Text(args, 0), why);
+  return Say(ok, ok ? "shows" : why);
+}
+
+// Opens the drop-down, checks its entries against the captions given ("-" for a separator),
+// reports the check mark of the first entry, and closes it again.
+int Menu(const Args& args) {
+  HWND window = Target();
+  DropDown dropDown;
+  std::string why;
+  if (!OpenDropDown(window, dropDown, why)) return Say(false, why);
+  std::string layout, wanted;
+  std::vector<std::wstring> captions;
+  for (const auto& e : dropDown.entries) layout += (layout.empty() ? "" : " ") + e;
+  for (const auto& a : args) {
+    wanted += std::string(wanted.empty() ? "" : " ") + (a == L"-" ? "separator" : "text");
+    if (a != L"-") captions.push_back(a);
+  }
+  bool ok = layout == wanted;
+  if (!ok) why = "entries: " + layout;
+  if (ok) ok = dropDown.Matches(captions, why);
+  const std::string mark = dropDown.firstChecked ? "checked" : "unchecked";
+  CloseDropDown(window, dropDown);
+  return Say(ok, ok ? mark : why);
+}
+
+// Opens the drop-down and clicks its n-th text entry.
+int Pick(const Args& args) {
+  HWND window = Target();
+  DropDown dropDown;
+  std::string why;
+  if (!OpenDropDown(window, dropDown, why)) return Say(false, why);
+  const std::size_t n = static_cast<std::size_t>(Number(args, 0));
+  if (n < 1 || n > dropDown.texts.size()) return Say(false, "no entry " + std::to_string(n));
+  const RECT& entry = dropDown.texts[n - 1];
+  ClickAt(POINT{(entry.left + entry.right) / 2, (entry.top + entry.bottom) / 2});
+  return Say(true, "picked");
+}
+
+int CloseBox(const Args&) {
+  HWND window = Target();
+  RECT frame{};
+  GetWindowRect(window, &frame);
+  const int border = GetSystemMetrics(SM_CXFIXEDFRAME);
+  const POINT button{
+      frame.right - border - GetSystemMetrics(SM_CXSIZE) / 2,
+      frame.top + GetSystemMetrics(SM_CYFIXEDFRAME) + GetSystemMetrics(SM_CYSIZE) / 2};
+  DWORD_PTR hit = 0;
+  SendMessageTimeoutW(window, WM_NCHITTEST, 0, MAKELPARAM(button.x, button.y), SMTO_ABORTIFHUNG,
+                      5000, &hit);
+  if (hit != HTCLOSE) return Say(false, "no close button at the caption's right end");
+  if (!BringToFront(window, kTimeout)) return Say(false, "window not in front");
+  ClickAt(button);
+  return Say(true, "clicked");
+}
+
+// The warning box of the program (a dialog captioned with its title): prints its text and
+// clicks its OK button.
+int DismissBox(const Args& args) {
+  const std::wstring title = Text(args, 0);
+  HWND box = nullptr;
+  PollUntil(kTimeout, [&] {
+    HWND form = FindWindowW(nullptr, kCaption);
+    box = form != nullptr ? FindOfClassInProcess(L"#32770", form, title) : nullptr;
+    return box != nullptr;
+  });
+  if (box == nullptr) return Say(false, "no box");
+  std::wstring text;
+  for (HWND child = GetWindow(box, GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    wchar_t buffer[1024] = {};
+    GetWindowTextW(child, buffer, 1024);
+    if (GetDlgCtrlID(child) != IDOK && buffer[0] != L'\0') text += buffer;
+  }
+  HWND ok = GetDlgItem(box, IDOK);
+  RECT button{};
+  GetWindowRect(ok, &button);
+  BringToFront(box, kTimeout);
+  ClickAt(POINT{(button.left + button.right) / 2, (button.top + button.bottom) / 2});
+  const bool closed = PollUntil(kTimeout, [&] { return !IsWindow(box) || !IsWindowVisible(box); });
+  return Say(closed, Utf8(text));
+}
+
+// With the driver's own window in front, a key pressed there; prints how many key-downs of it
+// the driver's window got.
+int OwnWindowKeyDowns = 0;
+WORD OwnWindowKey = 0;
+
+LRESULT CALLBACK OwnWindowProcedure(HWND window, UINT message, WPARAM w, LPARAM l) {
+  if (message == WM_KEYDOWN && w == OwnWindowKey) ++OwnWindowKeyDowns;
+  return DefWindowProcW(window, message, w, l);
+}
+
+int KeyElsewhere(const Args& args) {
+  Target();
+  OwnWindowKey = KeyCode(Utf8(Text(args, 0)));
+  WNDCLASSW windowClass{};
+  windowClass.lpfnWndProc = OwnWindowProcedure;
+  windowClass.hInstance = GetModuleHandleW(nullptr);
+  windowClass.lpszClassName = L"SorvaneTestDriver";
+  RegisterClassW(&windowClass);
+  HWND own =
+      CreateWindowExW(0, windowClass.lpszClassName, L"driver", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                      600, 400, 240, 120, nullptr, nullptr, windowClass.hInstance, nullptr);
+  if (!BringToFront(own, kTimeout)) return Say(false, "own window not in front");
+  PressKey(OwnWindowKey);
+  const bool got = PollUntil(kTimeout, [] { return OwnWindowKeyDowns > 0; });
+  // A second key-down, if any, would follow at once: give it a moment to show.
+  PollUntil(0.5, [] { return false; });
+  DestroyWindow(own);
+  return Say(got, "own window key-downs " + std::to_string(OwnWindowKeyDowns));
+}
+
+}  // namespace
+}  // namespace driver
+
+int wmain(int argc, wchar_t** argv) {
+  using namespace driver;
+  const std::map<std::wstring, int (*)(const Args&)> commands{
+      {L"wait-window", WaitWindow},
+      {L"wait-gone", WaitGone},
+      {L"geometry", Geometry},
+      {L"topmost", TopMost},
+      {L"key", Key},
+      {L"bar", Bar},
+      {L"watch-bar", WatchBar},
+      {L"separator", Separator},
+      {L"menu-bar", MenuBar},
+      {L"menu", Menu},
+      {L"pick", Pick},
+      {L"close-box", CloseBox},
+      {L"dismiss-box", DismissBox},
+      {L"key-elsewhere", KeyElsewhere},
+      {L"time-text", [](const Args& a) { return TextCheck(a, false); }},
+      {L"key-text", [](const Args& a) { return TextCheck(a, true); }},
+  };
+  if (argc < 2 || commands.count(argv[1]) == 0) {
+    std::printf("usage: driver <command> [arguments]\n");
+    return 2;
+  }
+  return commands.at(argv[1])(Args(argv + 2, argv + argc));
+}

@@ -1,0 +1,58 @@
+// What the driver sees of the screen: captured pixels, and text shapes to compare them with.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace driver {
+
+// Pixels copied from the screen, as 0xRRGGBB, with the screen position of their top left.
+struct Image {
+  int left = 0, top = 0, width = 0, height = 0;
+  std::vector<std::uint32_t> pixels;
+  std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+
+// The screen inside this rectangle (screen coordinates), as it shows now.
+Image Capture(const RECT& screenArea);
+
+constexpr std::uint32_t Rgb(int r, int g, int b) {
+  return static_cast<std::uint32_t>(r) << 16 | static_cast<std::uint32_t>(g) << 8 |
+         static_cast<std::uint32_t>(b);
+}
+std::uint32_t SystemRgb(int sysColor);
+// How much black text ink covers a pixel, read from its green channel: the backgrounds text
+// lies on here (white, light cyan, the light greys) all have a green near 255, so one threshold
+// reads antialiased text alike on each.
+bool IsInk(std::uint32_t rgb);
+
+// A black-and-white picture of where text ink lies.
+struct Mask {
+  int width = 0, height = 0;
+  std::vector<bool> ink;
+  bool At(int x, int y) const { return ink[static_cast<std::size_t>(y) * width + x]; }
+  int Count() const;
+  // The smallest rectangle holding all ink; empty when there is none.
+  RECT Bounds() const;
+};
+
+// Ink pixels of the image inside `area` (image coordinates). Rows and columns that are ink
+// from end to end are lines (borders, outlines), not text, and are left out.
+Mask InkOf(const Image& image, const RECT& area);
+
+// The text as DrawTextW puts it in a box of this size with this font, dark on white.
+Mask Render(const std::wstring& text, HFONT font, int width, int height, UINT format);
+
+// Whether two masks hold the same shape, wherever it lies in each; a few differing pixels are
+// allowed for edges that blend into different backgrounds.
+bool SameShape(const Mask& seen, const Mask& expected, std::string& why);
+
+// The fonts a Win32 window uses by default: the message font for the window's own text, the
+// menu font for menus.
+HFONT MessageFont();
+HFONT MenuFont();
+
+}  // namespace driver
