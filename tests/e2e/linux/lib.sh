@@ -50,7 +50,8 @@ start_display() {
   local fifo="$WORK/display"
   Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$fifo" 2>"$WORK/xvfb.log" &
   PIDS+=($!)
-  poll $TIMEOUT test -s "$fifo" || fail "Xvfb did not start"
+  # The number is complete once its line ends: :1 and :12 differ.
+  poll $TIMEOUT bash -c "[ \$(wc -l <'$fifo') -ge 1 ]" || fail "Xvfb did not start"
   export DISPLAY=":$(head -n1 "$fifo")"
   XDG_CACHE_HOME="$WORK/cache" XDG_CONFIG_HOME="$WORK/config" openbox --sm-disable \
     >"$WORK/openbox.log" 2>&1 &

@@ -249,23 +249,35 @@ case_negative_position() {
 }
 
 # No settings file: the window opens where the window manager puts it, and closing creates the
-# file with the position and an empty in-front state.
+# file with the position and an empty in-front state. The file is named after the executable
+# without its extension, in the executable's folder, whatever that folder is called.
 case_no_settings() {
-  install_app
-  start_app
-  not_above || fail "in front without settings"
-  local row
-  for row in 0 11; do
-    xdotool key F$((row + 1))
-    wait_cyan $row 98 || fail "row $row: a zero duration still shows the full bar at the key"
+  local exe
+  for exe in Sorvane "Sorvane.bin"; do
+    APP="$WORK/folder of $exe"
+    INI="$APP/Sorvane.ini"
+    install_app
+    [ "$exe" = Sorvane ] || mv "$APP/Sorvane" "$APP/$exe"
+    (cd / && exec "$APP/$exe") >"$WORK/app.log" 2>&1 &
+    APP_PID=$!
+    PIDS+=($APP_PID)
+    WID=$(probe find "$CAPTION" $TIMEOUT) || fail "$exe: no window"
+    read_geometry
+    not_above || fail "$exe: in front without settings"
+    local row
+    for row in 0 11; do
+      xdotool key F$((row + 1))
+      wait_cyan $row 98 || fail "$exe: row $row: a zero duration shows no full bar at its key"
+    done
+    probe close "$WID"
+    wait_exit 0
+    [ -f "$INI" ] || fail "$exe: no settings file: $(ls "$APP")"
+    [ "$(ls "$APP" | grep -c ini)" = 1 ] || fail "$exe: other files: $(ls "$APP")"
+    [ "$(ini_value Window Top)" = $((FY * 15)) ] || fail "$exe: Top: $(cat "$INI")"
+    [ "$(ini_value Window Left)" = $((FX * 15)) ] || fail "$exe: Left: $(cat "$INI")"
+    ini_value Window Front >/dev/null || fail "$exe: no Front key: $(cat "$INI")"
+    [ "$(ini_value Window Front)" = "" ] || fail "$exe: Front not empty"
   done
-  probe close "$WID"
-  wait_exit 0
-  [ -f "$INI" ] || fail "no settings file written"
-  [ "$(ini_value Window Top)" = $((FY * 15)) ] || fail "Top: $(cat "$INI")"
-  [ "$(ini_value Window Left)" = $((FX * 15)) ] || fail "Left: $(cat "$INI")"
-  ini_value Window Front >/dev/null || fail "no Front key: $(cat "$INI")"
-  [ "$(ini_value Window Front)" = "" ] || fail "Front not empty"
 }
 
 # Without libKeyHook.so the program warns once, then runs; the keys work while it has the focus.
