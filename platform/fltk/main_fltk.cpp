@@ -3,6 +3,7 @@
 #include <FL/Fl.H>
 #include <FL/fl_ask.H>
 
+#include <csignal>
 #include <cstdint>
 #include <exception>
 
@@ -27,6 +28,9 @@ using layout::MenuId;
 void Quiet(const char*, ...) {}
 
 int Run() {
+  // A settings write past the file-size limit must fail like a full disk, not end the
+  // program before the rest of the shut-down has run.
+  (void)std::signal(SIGXFSZ, SIG_IGN);
   Fl::warning = Quiet;
   Fl::error = Quiet;
   fltk::ApplyDesktopLook();
