@@ -12,6 +12,8 @@
 
 #include <vector>
 
+#include "platform/fltk/Icon_fltk.h"
+
 namespace sorvane::fltk {
 namespace {
 
@@ -60,6 +62,10 @@ void SetProtocolsAndClass(Window xid) {
   const Atom motifAtom = AtomOf("_MOTIF_WM_HINTS");
   XChangeProperty(fl_display, xid, motifAtom, motifAtom, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(motif), 5);
+  const std::vector<unsigned long> icon = NetWmIcon();
+  XChangeProperty(fl_display, xid, AtomOf("_NET_WM_ICON"), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(icon.data()),
+                  static_cast<int>(icon.size()));
 }
 
 void WriteSizeHints(Window xid, int width, int height, bool placed, int x, int y) {
