@@ -38,7 +38,7 @@ if [ "$what" != linux ]; then
     dpkg --add-architecture i386
     need_update=1
   fi
-  apt_install wine wine32:i386 fonts-wine
+  apt_install wine wine32:i386
 fi
 
 # Japanese locale: Wine then renders the menu texts and uses code page 932.
