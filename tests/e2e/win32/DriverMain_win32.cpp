@@ -105,10 +105,15 @@ int Bar(const Args& args) {
   return WaitFor(Utf8(args[1]), [&] { return BarState(window, row); });
 }
 
-// Every distinct bar state from now until the bar is empty, in order.
+// Every distinct bar state from now until the bar is empty, in order; with a key name, from
+// the press of that key on.
 int WatchBar(const Args& args) {
   HWND window = Target();
   const int row = Number(args, 0);
+  if (args.size() > 1) {
+    if (!BringToFront(window, kTimeout)) return Say(false, "window not in front");
+    PressKey(KeyCode(Utf8(args[1])));
+  }
   std::string states, last;
   const bool empty = PollUntil(kTimeout, [&] {
     const std::string now = BarState(window, row);
@@ -117,6 +122,36 @@ int WatchBar(const Args& args) {
     return now == "none";
   });
   return Say(empty, states);
+}
+
+// Presses a key and waits for its row to show the full bar and this remaining text, read at
+// once, before the next tick can change them.
+int Press(const Args& args) {
+  HWND window = Target();
+  const WORD key = KeyCode(Utf8(Text(args, 0)));
+  const int row = Number(args, 1);
+  const std::wstring text = Text(args, 2);
+  if (!BringToFront(window, kTimeout)) return Say(false, "window not in front");
+  PressKey(key);
+  std::string bar, why;
+  const bool ok = PollUntil(kTimeout, [&] {
+    bar = BarState(window, row);
+    return bar == "1-98" && TimeTextShows(window, row, text, why);
+  });
+  return Say(ok, ok ? "restarted" : "bar " + bar + ", text " + why);
+}
+
+// Ends the program's process without its shut-down, for cleaning up after a failed case.
+int Terminate(const Args&) {
+  HWND window = FindWindowW(nullptr, kCaption);
+  if (window == nullptr) return Say(true, "none");
+  DWORD id = 0;
+  GetWindowThreadProcessId(window, &id);
+  HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id);
+  const bool ended = process != nullptr && TerminateProcess(process, 9) &&
+                     WaitForSingleObject(process, 10000) == WAIT_OBJECT_0;
+  if (process != nullptr) CloseHandle(process);
+  return Say(ended, ended ? "terminated" : "still running");
 }
 
 int TextCheck(const Args& args, bool key) {
@@ -271,6 +306,8 @@ int wmain(int argc, wchar_t** argv) {
       {L"close-box", CloseBox},
       {L"dismiss-box", DismissBox},
       {L"key-elsewhere", KeyElsewhere},
+      {L"press", Press},
+      {L"terminate", Terminate},
       {L"time-text", [](const Args& a) { return TextCheck(a, false); }},
       {L"key-text", [](const Args& a) { return TextCheck(a, true); }},
   };

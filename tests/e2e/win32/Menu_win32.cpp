@@ -54,11 +54,17 @@ void ReadEntries(const Image& image, DropDown& dropDown) {
 }  // namespace
 
 RECT MenuBarArea(HWND window) {
-  const POINT client = ClientOrigin(window);
-  RECT client_{};
-  GetClientRect(window, &client_);
+  const POINT origin = ClientOrigin(window);
+  RECT client{};
+  GetClientRect(window, &client);
   const int height = GetSystemMetrics(SM_CYMENU);
-  return RECT{client.x, client.y - height, client.x + client_.right, client.y};
+  // Only what lies on the screen can be seen and clicked: a window partly off the screen
+  // shows only the rest of its menu bar.
+  const RECT bar{origin.x, origin.y - height, origin.x + client.right, origin.y};
+  const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  RECT visible{};
+  IntersectRect(&visible, &bar, &screen);
+  return visible;
 }
 
 namespace {

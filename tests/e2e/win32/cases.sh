@@ -1,0 +1,175 @@
+# The end-to-end cases of the Windows build, sourced by run.sh. Each case starts the program in a
+# fresh folder, acts on it through the driver and returns non-zero with $detail set on failure.
+
+cases="window_opens_as_laid_out bar_shrinks_tick_by_tick key_restarts_row_and_f10_leaves_no_menu_mode
+  key_reaches_row_from_another_window in_front_switch_and_check_mark menu_close_saves_and_restores_state
+  close_box_saves_and_restores_negative_position alt_f4_closes_through_shut_down no_settings_file
+  missing_hook_library rows_run_side_by_side"
+
+# Frame position "x y" in pixels, from the driver's geometry line.
+frame_position() { driver geometry | awk '{print $2, $3}'; }
+
+# The [Window] values the program wrote, as "Top=... Left=... Front=...".
+saved_window() { echo "$(ini_value Window Top) $(ini_value Window Left) $(ini_value Window Front)"; }
+
+close_by() {
+  case $1 in
+    menu) expect "pick 閉じる" picked driver pick 2 ;;
+    close-box) expect "close box" clicked driver close-box ;;
+    alt-f4) expect "Alt+F4" pressed driver key Alt+F4 ;;
+  esac || return 1
+  wait_app_exit || { detail="the program did not end after closing by $1"; return 1; }
+}
+
+window_opens_as_laid_out() {
+  durations | prepare_app
+  start_app
+  expect caption found driver wait-window || return 1
+  local geometry
+  geometry=$(driver geometry)
+  [[ $geometry == *" client 196 299 fixed" ]] || { detail="geometry: $geometry"; return 1; }
+  expect separator etched driver separator || return 1
+  expect "menu bar" shows driver menu-bar "メニュー" || return 1
+  expect "drop-down" unchecked driver menu "常に手前に表示" - "閉じる" || return 1
+  expect "band" normal driver topmost normal || return 1
+  # Key texts from the settings: plain numbers, a leading number, leading zeros, no number, a
+  # fraction; the key part is four characters wide.
+  local keys=("F1  (10s)" "F2  (600s)" "F3  (30s)" "F4  (4s)" "F5  (600s)" "F6  (90s)"
+    "F7  (3s)" "F8  (180s)" "F9  (0s)" "F10 (600s)" "F11 (600s)" "F12 (1.5s)")
+  local row
+  for row in $(seq 0 11); do
+    expect "key label $row" shows driver key-text "$row" "${keys[$row]}" || return 1
+    expect "bar $row before any key" none driver bar "$row" || return 1
+  done
+  expect "time label 0" shows driver time-text 0 0 || return 1
+  expect "time label 11" shows driver time-text 11 0
+}
+
+# The first key of a run also starts the timer, so the ticks come a whole second apart from it.
+bar_shrinks_tick_by_tick() {
+  durations | prepare_app
+  start_app
+  expect "bar 3 over four ticks" "1-98 25-98 50-98 75-98 none" driver watch-bar 3 F4 || return 1
+  expect "time label 3 at the end" shows driver time-text 3 0 || return 1
+  expect "bar 3 stays empty" none driver bar 3
+}
+
+key_restarts_row_and_f10_leaves_no_menu_mode() {
+  durations | prepare_app
+  start_app
+  expect "F2" restarted driver press F2 1 600 || return 1
+  expect Escape pressed driver key Escape || return 1
+  expect "window after Escape" found driver wait-window || return 1
+  # A 600 s row shows the full bar for its first ticks; F11 right behind F10 must still arrive.
+  expect "F10 F11" pressed driver key F10 F11 || return 1
+  expect "bar 9" 1-98 driver bar 9 1-98 || return 1
+  expect "bar 10" 1-98 driver bar 10 1-98 || return 1
+  expect "no menu opened" unchecked driver menu "常に手前に表示" - "閉じる"
+}
+
+key_reaches_row_from_another_window() {
+  durations | prepare_app
+  start_app
+  expect "bar 4 before" none driver bar 4 || return 1
+  # The driver's own window has the focus; the key is also its own, once.
+  expect "F5 elsewhere" "own window key-downs 1" driver key-elsewhere F5 || return 1
+  expect "bar 4 after" 1-98 driver bar 4 1-98
+}
+
+in_front_switch_and_check_mark() {
+  durations | prepare_app
+  start_app
+  local round
+  for round in 1 2; do
+    expect "pick 常に手前に表示 ($round)" picked driver pick 1 || return 1
+    expect "band ($round)" topmost driver topmost topmost || return 1
+    expect "check mark ($round)" checked driver menu "常に手前に表示" - "閉じる" || return 1
+    expect "pick again ($round)" picked driver pick 1 || return 1
+    expect "band back ($round)" normal driver topmost normal || return 1
+    expect "no check mark ($round)" unchecked driver menu "常に手前に表示" - "閉じる" || return 1
+  done
+}
+
+menu_close_saves_and_restores_state() {
+  { durations; printf '[Window]\nTop=1200\nLeft=600\n'; } | prepare_app
+  start_app
+  expect "restored position" "40 80" frame_position || return 1
+  expect "band at start" normal driver topmost normal || return 1
+  expect "pick 常に手前に表示" picked driver pick 1 || return 1
+  expect "band" topmost driver topmost topmost || return 1
+  close_by menu || return 1
+  expect "saved" "Top=1200 Left=600 Front=True" saved_window || return 1
+  start_app
+  expect "position at next start" "40 80" frame_position || return 1
+  expect "band at next start" topmost driver topmost topmost || return 1
+  expect "check mark at next start" checked driver menu "常に手前に表示" - "閉じる" || return 1
+  close_by close-box || return 1
+  expect "saved again" "Top=1200 Left=600 Front=True" saved_window
+}
+
+close_box_saves_and_restores_negative_position() {
+  { durations; printf '[Window]\nTop=300\nLeft=-450\nFront=\n'; } | prepare_app
+  start_app
+  expect "restored position" "-30 20" frame_position || return 1
+  expect "band" normal driver topmost normal || return 1
+  close_by close-box || return 1
+  expect "saved" "Top=300 Left=-450 Front=" saved_window || return 1
+  start_app
+  expect "position at next start" "-30 20" frame_position || return 1
+  close_by menu || return 1
+  expect "saved again" "Top=300 Left=-450 Front=" saved_window
+}
+
+alt_f4_closes_through_shut_down() {
+  durations | prepare_app
+  start_app
+  local x y
+  read -r x y < <(frame_position)
+  [ -n "$x" ] || { detail="no window"; return 1; }
+  close_by alt-f4 || return 1
+  expect "saved" "Top=$((y * 15)) Left=$((x * 15)) Front=" saved_window
+}
+
+no_settings_file() {
+  prepare_app hook no-settings
+  start_app
+  local x y
+  read -r x y < <(frame_position)
+  [ -n "$x" ] || { detail="no window"; return 1; }
+  expect "key label without settings" shows driver key-text 0 "F1  (0s)" || return 1
+  expect "band" normal driver topmost normal || return 1
+  close_by close-box || return 1
+  [ -f "$app/Sorvane.ini" ] || { detail="no Sorvane.ini written"; return 1; }
+  expect "written" "Top=$((y * 15)) Left=$((x * 15)) Front=" saved_window
+}
+
+missing_hook_library() {
+  durations | prepare_app no-hook
+  start_app
+  local text x y
+  text=$(driver dismiss-box Sorvane) || { detail="warning box: $text"; return 1; }
+  [[ $text == *KeyHook.dll* ]] || { detail="warning box text: $text"; return 1; }
+  expect "window after the box" found driver wait-window || return 1
+  expect "F2 while focused" restarted driver press F2 1 600 || return 1
+  read -r x y < <(frame_position)
+  close_by close-box || return 1
+  expect "saved" "Top=$((y * 15)) Left=$((x * 15)) Front=" saved_window
+}
+
+# Several rows at once, each at its own stage; the screen is kept as a picture when asked for.
+rows_run_side_by_side() {
+  durations | prepare_app
+  start_app
+  expect "F1 F3 F6" pressed driver key F1 F3 F6 || return 1
+  expect "bar 0 after three ticks" 30-98 driver bar 0 30-98 || return 1
+  local bar
+  for row in 2 5; do
+    bar=$(driver bar "$row")
+    [[ $bar =~ ^[0-9]+-98$ && $bar != 1-98 ]] || { detail="bar $row: $bar"; return 1; }
+  done
+  if [ -n "$screenshot" ]; then
+    local x y w h
+    read -r _ x y w h _ < <(driver geometry)
+    import -window root -crop "${w}x${h}+${x}+${y}" +repage "$screenshot"
+  fi
+}
