@@ -141,6 +141,18 @@ int Press(const Args& args) {
   return Say(ok, ok ? "restarted" : "bar " + bar + ", text " + why);
 }
 
+// What the system sends at log-off: may the session end, then it ends.
+int EndSession(const Args&) {
+  HWND window = Target();
+  DWORD_PTR mayEnd = 0, ignored = 0;
+  SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 10000,
+                      &mayEnd);
+  if (mayEnd == 0) return Say(false, "the session may not end");
+  SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 10000,
+                      &ignored);
+  return Say(true, "ended");
+}
+
 // Ends the program's process without its shut-down, for cleaning up after a failed case.
 int Terminate(const Args&) {
   HWND window = FindWindowW(nullptr, kCaption);
@@ -308,6 +320,7 @@ int wmain(int argc, wchar_t** argv) {
       {L"key-elsewhere", KeyElsewhere},
       {L"press", Press},
       {L"terminate", Terminate},
+      {L"end-session", EndSession},
       {L"time-text", [](const Args& a) { return TextCheck(a, false); }},
       {L"key-text", [](const Args& a) { return TextCheck(a, true); }},
   };

@@ -3,7 +3,8 @@
 
 cases="window_opens_as_laid_out bar_shrinks_tick_by_tick key_restarts_row_and_f10_leaves_no_menu_mode
   key_reaches_row_from_another_window in_front_switch_and_check_mark menu_close_saves_and_restores_state
-  close_box_saves_and_restores_negative_position alt_f4_closes_through_shut_down no_settings_file
+  close_box_saves_and_restores_negative_position alt_f4_closes_through_shut_down
+  session_end_saves_state no_settings_file
   missing_hook_library rows_run_side_by_side"
 
 # Frame position "x y" in pixels, from the driver's geometry line.
@@ -17,6 +18,7 @@ close_by() {
     menu) expect "pick 閉じる" picked driver pick 2 ;;
     close-box) expect "close box" clicked driver close-box ;;
     alt-f4) expect "Alt+F4" pressed driver key Alt+F4 ;;
+    session-end) expect "log-off" ended driver end-session ;;
   esac || return 1
   wait_app_exit || { detail="the program did not end after closing by $1"; return 1; }
 }
@@ -128,6 +130,16 @@ alt_f4_closes_through_shut_down() {
   [ -n "$x" ] || { detail="no window"; return 1; }
   close_by alt-f4 || return 1
   expect "saved" "Top=$((y * 15)) Left=$((x * 15)) Front=" saved_window
+}
+
+# Log-off sends no close: the state is saved on the way out all the same.
+session_end_saves_state() {
+  { durations; printf '[Window]\nTop=450\nLeft=300\n'; } | prepare_app
+  start_app
+  expect "pick 常に手前に表示" picked driver pick 1 || return 1
+  expect "band" topmost driver topmost topmost || return 1
+  close_by session-end || return 1
+  expect "saved" "Top=450 Left=300 Front=True" saved_window
 }
 
 no_settings_file() {
