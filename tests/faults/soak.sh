@@ -4,27 +4,31 @@
 # Reports what memcheck found ("definitely lost" must be 0) and the program's resident size over
 # time. Not part of the normal test run; it takes minutes.
 #
-#   tests/faults/soak.sh [--minutes N] [--binary PATH]
+#   tests/faults/soak.sh [--minutes N] [--binary PATH] [--plain]
 #
 # --minutes   how long the keys are pressed (default 10)
 # --binary    the program to run (default: the Sorvane executable under build/linux)
-# The logs stay in build/soak/. Exit status: 0 clean, 1 leak or failed close, 2 cannot run.
+# --plain     run the program without Valgrind, for its own resident size (under memcheck the
+#             resident size is mostly memcheck's and grows with its bookkeeping)
+# The logs stay in build/soak/ (or $SOAK_DIR). Exit status: 0 clean, 1 leak or failed close, 2 cannot run.
 set -euo pipefail
 
 minutes=10
 binary=""
+plain=0
 while [[ $# -gt 0 ]]; do
   case "$1" in
     --minutes) minutes="$2"; shift ;;
     --binary) binary="$2"; shift ;;
-    -h|--help) sed -n '2,12p' "$0"; exit 0 ;;
+    --plain) plain=1 ;;
+    -h|--help) sed -n '2,14p' "$0"; exit 0 ;;
     *) echo "unknown argument: $1" >&2; exit 2 ;;
   esac
   shift
 done
 
 root="$(cd "$(dirname "$0")/../.." && pwd)"
-work="$root/build/soak"
+work="${SOAK_DIR:-$root/build/soak}"
 for tool in valgrind Xvfb xdotool cc; do
   command -v "$tool" >/dev/null || { echo "soak: $tool is not installed" >&2; exit 2; }
 done
@@ -86,9 +90,13 @@ for _ in $(seq 1 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
 [[ -s "$work/display" ]] || { echo "soak: Xvfb did not start" >&2; exit 2; }
 export DISPLAY=":$(head -n 1 "$work/display")"
 
-valgrind --tool=memcheck --leak-check=full --show-leak-kinds=definite,indirect \
-  --track-origins=yes --num-callers=30 --suppressions="$root/tests/faults/soak.supp" \
-  --log-file="$work/valgrind.log" "$work/app/Sorvane" >"$work/program.log" 2>&1 &
+if [[ "$plain" -eq 1 ]]; then
+  "$work/app/Sorvane" >"$work/program.log" 2>&1 &
+else
+  valgrind --tool=memcheck --leak-check=full --show-leak-kinds=definite,indirect \
+    --track-origins=yes --num-callers=30 --suppressions="$root/tests/faults/soak.supp" \
+    --log-file="$work/valgrind.log" "$work/app/Sorvane" >"$work/program.log" 2>&1 &
+fi
 program_pid=$!
 
 window="$(timeout 180 xdotool search --sync --onlyvisible --name '^Sorvane' | head -n 1 || true)"
@@ -100,6 +108,7 @@ rss_of() { ps -o rss= -p "$program_pid" 2>/dev/null | tr -d ' '; }
 # The bytes the program holds on its heap, from memcheck itself (the resident size also counts
 # memcheck's shadow memory and translations): the sum of a leak search's four kinds.
 heap_of() {
+  [[ "$plain" -eq 1 ]] && { echo -; return; }
   timeout 60 vgdb --pid="$program_pid" leak_check summary 2>/dev/null |
     awk '/(definitely|indirectly|possibly) lost:|still reachable:/ {
            gsub(",", "", $0); for (i = 1; i < NF; ++i) if ($i ~ /:$/) { sum += $(i + 1); n++; break }
@@ -135,18 +144,19 @@ else
 fi
 program_pid=""
 
-echo "soak: resident size over time (memcheck's own overhead included)"
+echo "soak: resident size and heap over time"
 column -t "$work/rss.txt"
 # Growth between the first sample after start-up settled and the last one.
 awk 'NR > 2 { r[++n] = $2; h[n] = $3 }
      END { if (n > 1) printf "soak: from %ds on, rss %s -> %s KB, heap %s -> %s bytes\n", 30, r[1], r[n], h[1], h[n] }' \
   "$work/rss.txt"
 
-grep -E 'definitely lost|indirectly lost|possibly lost|suppressed:|ERROR SUMMARY' "$work/valgrind.log" |
-  sed 's/^==[0-9]*== */  /' || true
-definite="$(grep -o 'definitely lost: [0-9,]* bytes' "$work/valgrind.log" | grep -o '[0-9,]*' | tr -d , || true)"
 echo "soak: program exit status $status; logs in $work"
 if [[ "$closed" -eq 0 ]]; then exit 1; fi
+[[ "$plain" -eq 1 ]] && exit 0
+grep -E 'definitely lost|indirectly lost|possibly lost|suppressed:|ERROR SUMMARY' "$work/valgrind.log" |
+  sed 's/^==[0-9]*== */  /' || true
+definite="$(grep -o 'definitely lost: [0-9,]* bytes' "$work/valgrind.log" | grep -o '[0-9,]*' | tr -d , | tail -n 1 || true)"
 if [[ -n "$definite" && "$definite" != "0" ]]; then
   echo "soak: $definite bytes definitely lost" >&2
   exit 1
