@@ -10,6 +10,7 @@
 
 #include "Input_win32.h"
 #include "Menu_win32.h"
+#include "Pixels_win32.h"
 #include "Rows_win32.h"
 
 namespace driver {
@@ -139,6 +140,33 @@ int Press(const Args& args) {
     return bar == "1-98" && TimeTextShows(window, row, text, why);
   });
   return Say(ok, ok ? "restarted" : "bar " + bar + ", text " + why);
+}
+
+// Lays a window of the driver's own over the whole Sorvane window, paints it white, and takes
+// it away again, so the window has to repaint itself from scratch.
+int Cover(const Args&) {
+  HWND window = Target();
+  RECT frame{};
+  GetWindowRect(window, &frame);
+  WNDCLASSW windowClass{};
+  windowClass.lpfnWndProc = DefWindowProcW;
+  windowClass.hInstance = GetModuleHandleW(nullptr);
+  windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  windowClass.lpszClassName = L"SorvaneTestCover";
+  RegisterClassW(&windowClass);
+  HWND cover =
+      CreateWindowExW(WS_EX_TOPMOST, windowClass.lpszClassName, L"cover", WS_POPUP | WS_VISIBLE,
+                      frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top,
+                      nullptr, nullptr, windowClass.hInstance, nullptr);
+  UpdateWindow(cover);
+  // Covered once the client's middle shows the cover's white.
+  const POINT middle{(frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2};
+  const bool covered = PollUntil(kTimeout, [&] {
+    const Image image = Capture(RECT{middle.x, middle.y, middle.x + 1, middle.y + 1});
+    return image.pixels.size() == 1 && image.pixels[0] == Rgb(255, 255, 255);
+  });
+  DestroyWindow(cover);
+  return Say(covered, covered ? "covered and uncovered" : "the cover never showed");
 }
 
 // What the system sends at log-off: may the session end, then it ends.
@@ -321,6 +349,7 @@ int wmain(int argc, wchar_t** argv) {
       {L"press", Press},
       {L"terminate", Terminate},
       {L"end-session", EndSession},
+      {L"cover", Cover},
       {L"time-text", [](const Args& a) { return TextCheck(a, false); }},
       {L"key-text", [](const Args& a) { return TextCheck(a, true); }},
   };

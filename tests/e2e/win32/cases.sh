@@ -174,6 +174,9 @@ rows_run_side_by_side() {
   start_app
   expect "F1 F3 F6" pressed driver key F1 F3 F6 || return 1
   expect "bar 0 after three ticks" 30-98 driver bar 0 30-98 || return 1
+  # Covered and uncovered, the window shows its separator and rows again from its own images.
+  expect "cover" "covered and uncovered" driver cover || return 1
+  expect "separator after uncovering" etched driver separator || return 1
   local bar
   for row in 2 5; do
     bar=$(driver bar "$row")
