@@ -45,13 +45,13 @@ std::int32_t Pixels(float twips) { return ToInt32(static_cast<double>(twips) / 1
 }  // namespace
 
 std::wstring CaptionText(const std::wstring& title, std::int16_t major, std::int16_t minor) {
-  std::wstring minorText = std::to_wstring(minor);
+  std::wstring minorText = IntegerText(minor);
   if (minor >= 0 && minor < 10) minorText = L"0" + minorText;
-  return title + L" Ver" + std::to_wstring(major) + L"." + minorText;
+  return title + L" Ver" + IntegerText(major) + L"." + minorText;
 }
 
 std::wstring KeyText(int row, const std::wstring& duration) {
-  const std::wstring keyPart = (L"F" + std::to_wstring(row + 1) + L"  ").substr(0, 4);
+  const std::wstring keyPart = (L"F" + IntegerText(row + 1) + L"  ").substr(0, 4);
   return keyPart + L"(" + duration + L"s)";
 }
 
@@ -118,7 +118,7 @@ void Form1::AttachHook() {
 void Form1::InitRows() {
   for (int i = 0; i < layout::kRows; ++i) {
     Lbl_Time[i]->SetCaption(Int16Text(0));
-    Lbl_Time[i]->SetTag(DurationText(Read(kSectionTimer, L"F" + std::to_wstring(i + 1))));
+    Lbl_Time[i]->SetTag(DurationText(Read(kSectionTimer, L"F" + IntegerText(i + 1))));
     Lbl_Key[i]->SetCaption(KeyText(i, Lbl_Time[i]->Tag()));
     Lbl_Bar[i]->SetCaption(L"");
     Lbl_Bar2[i]->SetCaption(L"");

@@ -2,8 +2,9 @@
 #include "window/NumberText.h"
 
 #include <cfloat>
-#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <limits>
 
 namespace sorvane {
@@ -41,25 +42,62 @@ std::string ScanNumber(const std::wstring& text, std::size_t& pos) {
   return anyDigit ? number : std::string();
 }
 
+// The conversions are worked here in extended precision rather than by the C or C++
+// library: those follow the locale's decimal point, and their tables would triple the size of
+// the Windows program. Nineteen significant digits are kept, far more than a duration or a
+// position text needs to come back unchanged.
+constexpr int kKeptDigits = 19;
+constexpr int kExponentLimit = 400;  // beyond it every value overflows or underflows a double
+
+long double PowerOfTen(int exponent) {
+  long double result = 1.0L, base = 10.0L;
+  for (unsigned e = static_cast<unsigned>(exponent < 0 ? -exponent : exponent); e != 0; e >>= 1) {
+    if (e & 1U) result *= base;
+    base *= base;
+  }
+  return exponent < 0 ? 1.0L / result : result;
+}
+
+// The value of "[-]digits[.digits]".
 double ParseNumber(const std::string& number) {
   if (number.empty()) return 0.0;
-  const char* first = number.data();
-  const char* last = first + number.size();
-  double value = 0.0;
-  auto [end, ec] = std::from_chars(first, last, value, std::chars_format::fixed);
-  (void)end;
-  if (ec == std::errc::result_out_of_range) {
-    // Too many digits before the point overflows; a tiny fraction underflows to zero.
-    const bool negative = number[0] == '-';
-    const std::size_t digitsStart = negative ? 1 : 0;
-    const std::size_t point = number.find('.');
-    const std::string whole = number.substr(
-        digitsStart, point == std::string::npos ? std::string::npos : point - digitsStart);
-    const bool big = whole.find_first_not_of('0') != std::string::npos;
-    value = big ? DBL_MAX : 0.0;
-    if (negative) value = -value;
+  const bool negative = number[0] == '-';
+  std::uint64_t mantissa = 0;
+  int kept = 0;
+  long exponent = 0;
+  bool fraction = false;
+  for (std::size_t i = negative ? 1 : 0; i < number.size(); ++i) {
+    const char c = number[i];
+    if (c == '.') {
+      fraction = true;
+      continue;
+    }
+    if (kept < kKeptDigits && (kept > 0 || c != '0')) {
+      mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
+      ++kept;
+      if (fraction) --exponent;
+    } else if (kept > 0 && !fraction) {
+      ++exponent;  // a whole-number digit past those kept
+    } else if (kept == 0 && fraction) {
+      --exponent;  // a leading zero of the fraction
+    }
+    if (exponent > kExponentLimit || exponent < -2 * kExponentLimit) break;
   }
-  return value;
+  double value = 0.0;
+  if (mantissa != 0 && exponent > kExponentLimit) {
+    value = DBL_MAX;
+  } else if (mantissa != 0 && mantissa <= (std::uint64_t{1} << 53) && exponent >= -22 &&
+             exponent <= 22) {
+    // Both factors are exact doubles, so one operation rounds once, correctly.
+    const double scale = static_cast<double>(PowerOfTen(static_cast<int>(std::labs(exponent))));
+    value = exponent < 0 ? static_cast<double>(mantissa) / scale
+                         : static_cast<double>(mantissa) * scale;
+  } else if (mantissa != 0 && exponent >= -kExponentLimit) {
+    const long double exact =
+        static_cast<long double>(mantissa) * PowerOfTen(static_cast<int>(exponent));
+    value = exact > DBL_MAX ? DBL_MAX : static_cast<double>(exact);
+  }
+  return negative ? -value : value;
 }
 
 }  // namespace
@@ -103,22 +141,43 @@ std::int32_t ToInt32(double value) {
   return static_cast<std::int32_t>(rounded);
 }
 
-std::wstring Int16Text(std::int16_t value) { return std::to_wstring(value); }
+std::wstring IntegerText(long long value) {
+  // Digits written by hand: the library's number-to-text calls bring a whole formatter.
+  unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
+                                           : static_cast<unsigned long long>(value);
+  wchar_t digits[24];
+  wchar_t* end = digits + 24;
+  wchar_t* first = end;
+  do {
+    *--first = static_cast<wchar_t>(L'0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0) *--first = L'-';
+  return std::wstring(first, end);
+}
+
+std::wstring Int16Text(std::int16_t value) { return IntegerText(value); }
 
 std::wstring DoubleText(double value) {
   if (!std::isfinite(value) || value == 0.0) return L"0";
-  // Fifteen significant digits in scientific form: "-d.ddddddddddddddde+xx".
-  char buffer[40];
-  auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
-  const std::string form(buffer, result.ptr);
-  const bool negative = form[0] == '-';
-  const std::size_t e = form.find('e');
-  std::string digits;
-  for (std::size_t i = negative ? 1 : 0; i < e; ++i) {
-    if (form[i] != '.') digits += form[i];
+  // Fifteen significant digits d1..d15 and the exponent of d1.
+  const bool negative = value < 0;
+  const long double magnitude = std::fabs(static_cast<long double>(value));
+  int exponent = static_cast<int>(std::floor(std::log10(std::fabs(value))));
+  long double scaled = std::nearbyint(magnitude * PowerOfTen(14 - exponent));
+  if (scaled >= 1e15L) {
+    ++exponent;
+    scaled = std::nearbyint(magnitude * PowerOfTen(14 - exponent));
+  } else if (scaled < 1e14L) {
+    --exponent;
+    scaled = std::nearbyint(magnitude * PowerOfTen(14 - exponent));
   }
-  const int exponent = std::stoi(form.substr(e + 1));
+  std::uint64_t whole = static_cast<std::uint64_t>(scaled);
+  std::string digits(15, '0');
+  for (int i = 14; i >= 0; --i) {
+    digits[static_cast<std::size_t>(i)] = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  }
   digits.erase(digits.find_last_not_of('0') + 1);
 
   const int wholeDigits = exponent + 1;  // digits before the decimal point

@@ -19,6 +19,7 @@ std::int16_t ToInt16(double value);
 
 // Decimal digits, "-" before a negative number: 0, 179, -6.
 std::wstring Int16Text(std::int16_t value);
+std::wstring IntegerText(long long value);
 
 // A whole number without a decimal point; any other value with "." and no trailing zeros.
 // At most 15 significant digits, never an exponent.
