@@ -3,7 +3,6 @@
 
 #include <exception>
 #include <new>
-#include <stdexcept>
 
 namespace Mod_IniFile {
 
@@ -15,13 +14,17 @@ Platform platform_;
 
 constexpr std::size_t kReadBufferSize = 256;
 
+// The program was started without a settings store.
+struct NoStore : std::exception {
+  const char* what() const noexcept override { return "No settings store is attached."; }
+};
+
 sorvane::IProfileStore& Store() {
-  if (platform_.store == nullptr) throw std::logic_error("no settings store attached");
+  if (platform_.store == nullptr) throw NoStore();
   return *platform_.store;
 }
 
 std::wstring Describe(const std::exception& error) {
-  if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) return L"Out of memory.";
   const std::string what = error.what();
   // The description is ASCII or the store's narrow form; decode bytes one to one when the
   // store itself may be what failed.
@@ -40,6 +43,8 @@ bool Trapped(Operation operation) {
   try {
     operation();
     return true;
+  } catch (const std::bad_alloc&) {
+    Report(L"Out of memory.");
   } catch (const std::exception& error) {
     Report(Describe(error));
   } catch (...) {
