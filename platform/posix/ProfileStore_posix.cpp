@@ -3,10 +3,13 @@
 #include "platform/posix/ProfileStore_posix.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <string_view>
 
 #include "platform/posix/IniStore_posix.h"
@@ -14,6 +17,38 @@
 #include "platform/posix/Utf8_posix.h"
 
 namespace sorvane {
+namespace {
+
+// How long a write waits for another copy of the program to finish its own writes. A copy
+// stuck in front of a message box must not keep this one from saving at all.
+constexpr int kLockWaitMs = 3000;
+constexpr int kLockRetryMs = 10;
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+PosixProfileStore::~PosixProfileStore() {
+  if (lock_ >= 0) (void)close(lock_);
+}
+
+void PosixProfileStore::LockFolderOf(const std::string& file) {
+  const std::string folder = FolderOf(file);
+  if (lock_ >= 0 && folder == lockedFolder_) return;
+  if (lock_ >= 0) (void)close(lock_);
+  lock_ = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  lockedFolder_ = folder;
+  if (lock_ < 0) return;
+  for (int waited = 0; flock(lock_, LOCK_EX | LOCK_NB) != 0; waited += kLockRetryMs) {
+    if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= kLockWaitMs) return;
+    const timespec pause{0, kLockRetryMs * 1000000L};
+    (void)nanosleep(&pause, nullptr);
+  }
+}
 
 std::string PosixProfileStore::ToNarrow(const std::wstring& text) { return EncodeUtf8(text); }
 
@@ -42,6 +77,7 @@ void PosixProfileStore::WriteString(const char* section, const char* key, const 
   // Through a symbolic link the link's last target is replaced, so the link stays a link.
   std::optional<std::string> target = FinalLinkTarget(file);
   if (!target) return;
+  LockFolderOf(*target);
   FileSnapshot original = ReadSettingsFile(*target);
   // A file that exists but could not be read is never replaced: its lines would be lost.
   if (original.state == FileState::Unreadable) return;

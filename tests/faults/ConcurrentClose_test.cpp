@@ -118,10 +118,9 @@ TEST(ConcurrentClose, TwoCopiesClosingAtOnce_KeepTheTimerLinesAndTheSectionsShap
   }
 }
 
-// The stricter wish: the file holds one copy's whole Window section. Each shut-down makes three
-// separate read-and-replace writes, so the two copies' writes interleave and this does not hold
-// today; run it with --gtest_also_run_disabled_tests to see how often.
-TEST(ConcurrentClose, DISABLED_TwoCopiesClosingAtOnce_LeaveOneCopysWholeWindowSection) {
+// Each copy locks the settings folder from its first write until it ends, so its three writes
+// land together: the file holds one copy's whole Window section, never a mix.
+TEST(ConcurrentClose, TwoCopiesClosingAtOnce_LeaveOneCopysWholeWindowSection) {
   for (const auto& [outcome, count] : CloseTwoCopies(100)) {
     EXPECT_EQ(outcome.rfind("whole section", 0), 0u) << count << " rounds: " << outcome;
   }
