@@ -3,6 +3,8 @@
 
 #include <stdexcept>
 
+#include "window/NumberText.h"
+
 namespace sorvane::win32 {
 namespace {
 
@@ -79,7 +81,7 @@ std::wstring ErrorText(DWORD error) {
   if (buffer != nullptr) (void)LocalFree(buffer);
   while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' '))
     text.pop_back();
-  if (text.empty()) text = L"Error " + std::to_wstring(error) + L".";
+  if (text.empty()) text = L"Error " + IntegerText(error) + L".";
   return text;
 }
 
