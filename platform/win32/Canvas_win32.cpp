@@ -2,9 +2,9 @@
 #include "platform/win32/Canvas_win32.h"
 
 #include <algorithm>
-#include <stdexcept>
 #include <utility>
 
+#include "platform/win32/Failure_win32.h"
 #include "window/NumberText.h"
 
 namespace sorvane::win32 {
@@ -53,7 +53,7 @@ bool ClipLine(double& x1, double& y1, double& x2, double& y2, int width, int hei
 MemoryImage::MemoryImage(HDC compatible, int width, int height)
     : bitmap_(CreateCompatibleBitmap(compatible, width, height)),
       dc_(CreateCompatibleDC(compatible)) {
-  if (!bitmap_ || !dc_) throw std::runtime_error("Out of drawing resources.");
+  if (!bitmap_ || !dc_) throw Failure("Out of drawing resources.");
   selected_.emplace(dc_.Get(), bitmap_.Get());
 }
 

@@ -2,8 +2,8 @@
 #include "platform/win32/Form1Host_win32.h"
 
 #include <exception>
-#include <stdexcept>
 
+#include "platform/win32/Failure_win32.h"
 #include "platform/win32/ProgramInfo_win32.h"
 #include "platform/win32/Text_win32.h"
 #include "window/NumberText.h"
@@ -50,8 +50,7 @@ void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
   // Painted whole by the window itself; the brush only names the colour.
   windowClass.hbrBackground = GetSysColorBrush(static_cast<int>(layout::kWindowBackground));
   windowClass.lpszClassName = kClassName;
-  if (RegisterClassExW(&windowClass) == 0)
-    throw std::runtime_error("The window class cannot be registered.");
+  if (RegisterClassExW(&windowClass) == 0) throw Failure("The window class cannot be registered.");
 }
 
 }  // namespace
@@ -70,7 +69,7 @@ Form1Host::Form1Host(HINSTANCE instance) {
                             nullptr, menu, instance, this);
   if (window_ == nullptr) {
     (void)DestroyMenu(menu);
-    throw std::runtime_error("The window cannot be created.");
+    throw Failure("The window cannot be created.");
   }
   // Moving, closing and nothing else: the frame offers no sizing, minimising or maximising.
   HMENU system = GetSystemMenu(window_, FALSE);

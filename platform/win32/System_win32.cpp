@@ -2,8 +2,8 @@
 #include "platform/win32/System_win32.h"
 
 #include <cstring>
-#include <stdexcept>
 
+#include "platform/win32/Failure_win32.h"
 #include "platform/win32/ProgramInfo_win32.h"
 #include "platform/win32/Text_win32.h"
 #include "window/Layout.h"
@@ -23,10 +23,10 @@ VS_FIXEDFILEINFO FixedVersionInfo() {
   constexpr std::size_t kValueAt = (kHeader + kKeyChars * sizeof(WCHAR) + 3) & ~std::size_t{3};
   VS_FIXEDFILEINFO info{};
   if (data == nullptr || size < kValueAt + sizeof info)
-    throw std::runtime_error("The program's version information is missing.");
+    throw Failure("The program's version information is missing.");
   std::memcpy(&info, data + kValueAt, sizeof info);
   if (info.dwSignature != 0xFEEF04BD)
-    throw std::runtime_error("The program's version information is damaged.");
+    throw Failure("The program's version information is damaged.");
   return info;
 }
 
@@ -41,7 +41,7 @@ std::wstring ExecutablePath() {
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
     const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length == 0) throw std::runtime_error("The program cannot find its own file.");
+    if (length == 0) throw Failure("The program cannot find its own file.");
     // A full buffer means the path may have been cut.
     if (length < path.size()) {
       path.resize(length);

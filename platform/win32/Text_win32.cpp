@@ -1,8 +1,7 @@
 // Conversions between wide texts and the ANSI code page.
 #include "platform/win32/Text_win32.h"
 
-#include <stdexcept>
-
+#include "platform/win32/Failure_win32.h"
 #include "window/NumberText.h"
 
 namespace sorvane::win32 {
@@ -11,7 +10,7 @@ namespace {
 constexpr wchar_t kReplacement = 0xFFFD;
 
 int Length(std::size_t size) {
-  if (size > static_cast<std::size_t>(INT_MAX)) throw std::length_error("text too long");
+  if (size > static_cast<std::size_t>(INT_MAX)) throw Failure("text too long");
   return static_cast<int>(size);
 }
 
@@ -44,7 +43,7 @@ std::string AnsiFromWide(const std::wstring& text) {
   const DWORD flags = GetACP() == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
   const int size =
       WideCharToMultiByte(CP_ACP, flags, text.data(), length, nullptr, 0, nullptr, nullptr);
-  if (size <= 0) throw std::runtime_error("The text cannot be converted to the ANSI code page.");
+  if (size <= 0) throw Failure("The text cannot be converted to the ANSI code page.");
   std::string narrow(static_cast<std::size_t>(size), '\0');
   (void)WideCharToMultiByte(CP_ACP, flags, text.data(), length, narrow.data(), size, nullptr,
                             nullptr);
@@ -61,7 +60,7 @@ std::wstring WideFromAnsi(const std::string& text) {
     // UTF-8 as the ANSI code page already puts U+FFFD for what does not decode.
     if (GetCPInfo(CP_ACP, &info) && info.MaxCharSize <= 2) return DecodeEachCharacter(text);
     const int loose = MultiByteToWideChar(CP_ACP, 0, text.data(), length, nullptr, 0);
-    if (loose <= 0) throw std::runtime_error("The text cannot be converted from ANSI.");
+    if (loose <= 0) throw Failure("The text cannot be converted from ANSI.");
     std::wstring wide(static_cast<std::size_t>(loose), L'\0');
     (void)MultiByteToWideChar(CP_ACP, 0, text.data(), length, wide.data(), loose);
     return wide;
