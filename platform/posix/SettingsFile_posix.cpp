@@ -1,6 +1,7 @@
 // Reading and atomically replacing the settings file with plain POSIX calls.
 #include "platform/posix/SettingsFile_posix.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +17,9 @@ namespace {
 // More hops than this is a loop, as the kernel's own limit (SYMLOOP_MAX) has it.
 constexpr int kMaxLinkHops = 40;
 constexpr int kMaxTempAttempts = 100;
+// A copy of the settings file that a write left behind when the program was killed mid-write
+// is this old before it is cleared away; a live write takes milliseconds.
+constexpr time_t kStaleTempSeconds = 600;
 
 // Closes a descriptor at the end of a scope; the result is not looked at, as nothing was written
 // through it or a failed write has already been seen.
@@ -77,6 +81,28 @@ int CreateTempFile(const std::string& folder, const std::string& name, mode_t mo
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
+}
+
+// Removes the temporary copies ".<name>.<hex>" in `folder` that a killed write left behind.
+void RemoveStaleTemps(const std::string& folder, const std::string& name) {
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return;
+  const std::string prefix = "." + name + ".";
+  timespec now{};
+  (void)clock_gettime(CLOCK_REALTIME, &now);
+  while (const dirent* entry = readdir(dir)) {
+    const std::string entryName = entry->d_name;
+    if (entryName.size() <= prefix.size() || entryName.compare(0, prefix.size(), prefix) != 0 ||
+        entryName.find_first_not_of("0123456789abcdef", prefix.size()) != std::string::npos) {
+      continue;
+    }
+    struct stat info {};
+    if (fstatat(dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISREG(info.st_mode) && now.tv_sec - info.st_mtime > kStaleTempSeconds) {
+      (void)unlinkat(dirfd(dir), entry->d_name, 0);
+    }
+  }
+  (void)closedir(dir);
 }
 
 }  // namespace
@@ -157,6 +183,7 @@ bool ReplaceSettingsFile(const std::string& path, std::string_view bytes,
   // opened or synced leaves the new file in place all the same.
   ScopedFd dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.Get() >= 0) (void)fsync(dir.Get());
+  RemoveStaleTemps(folder, name);
   return true;
 }
 

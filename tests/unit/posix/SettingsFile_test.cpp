@@ -1,6 +1,7 @@
 // How the Linux profile store replaces the settings file: links, permission bits and failures.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <set>
@@ -60,6 +61,24 @@ TEST(IniStore, WriteThroughLinkLoop_LeavesEverythingAlone) {
   PosixProfileStore().WriteString("Window", "Top", "1", (folder / "a.ini").c_str());
   EXPECT_EQ(folder.Names(), (std::set<std::string>{"a.ini", "b.ini"}));
   EXPECT_EQ(LinkText(folder / "a.ini"), "b.ini");
+}
+
+TEST(IniStore, Write_ClearsCopiesThatAKilledWriteLeftBehind) {
+  test::TempFolder folder;
+  const std::string file = folder / "Sorvane.ini";
+  test::TempFolder::Write(file, kSample);
+  const char* stale = ".Sorvane.ini.1f2e3d";  // left by a write killed an hour ago
+  const char* live = ".Sorvane.ini.4a5b6c";   // another copy's write, in progress
+  const char* other = ".Sorvane.ini.bak";     // not ours
+  for (const char* name : {stale, live, other}) test::TempFolder::Write(folder / name, "x");
+  const timeval hourAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+  ASSERT_EQ(utimes((folder / stale).c_str(), hourAgo), 0);
+  ASSERT_EQ(utimes((folder / other).c_str(), hourAgo), 0);
+
+  PosixProfileStore().WriteString("Window", "Top", "1", file.c_str());
+
+  EXPECT_EQ(test::TempFolder::Read(file), kSampleAfter);
+  EXPECT_EQ(folder.Names(), (std::set<std::string>{"Sorvane.ini", live, other}));
 }
 
 TEST(IniStore, WriteExistingFile_KeepsItsPermissionBits) {
