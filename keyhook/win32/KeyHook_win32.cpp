@@ -27,6 +27,10 @@ LRESULT CALLBACK KeyboardProc(int code, WPARAM message, LPARAM data) noexcept {
 
 extern "C" {
 
+// The library's entry point in place of the C runtime's: the library keeps no state that needs
+// constructing and calls nothing of the runtime, so loading it needs no start-up code.
+BOOL WINAPI KeyHookEntry(HINSTANCE, DWORD, LPVOID) noexcept { return TRUE; }
+
 void __stdcall SetHook(HWND window) noexcept {
   if (hook != nullptr) return;
   HMODULE self = nullptr;
