@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "platform/fltk/Palette_fltk.h"
+#include "platform/fltk/XWindow_fltk.h"
 #include "platform/posix/Utf8_posix.h"
 #include "window/NumberText.h"
 
@@ -149,6 +150,7 @@ void LabelCanvas::DamageClient(const LabelRect& r) {
 }
 
 void LabelCanvas::draw() {
+  QuietCopies();
   int cx = 0, cy = 0, cw = 0, ch = 0;
   fl_clip_box(x(), y(), w(), h(), cx, cy, cw, ch);
   if (cw <= 0 || ch <= 0) return;

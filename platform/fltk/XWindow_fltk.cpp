@@ -197,4 +197,12 @@ void FlushDisplay() {
   if (fl_display != nullptr) XFlush(fl_display);
 }
 
+void QuietCopies() {
+  // FLTK draws with one GC for all windows; it is made at the first drawing.
+  static GC quieted = nullptr;
+  if (fl_gc == nullptr || fl_gc == quieted) return;
+  XSetGraphicsExposures(fl_display, fl_gc, False);
+  quieted = fl_gc;
+}
+
 }  // namespace sorvane::fltk

@@ -41,6 +41,10 @@ void MapWithoutFocus(Fl_Window& window);
 // Whether an event from Fl::add_system_handler is the MapNotify of this window.
 bool IsMapNotifyOf(const void* event, const Fl_Window& window);
 
+// Copies between the back buffer, the background image and the window raise no NoExpose
+// events: otherwise every repaint wakes the program a second time. Call while drawing.
+void QuietCopies();
+
 // Sends what is queued to the X server.
 void FlushDisplay();
 
