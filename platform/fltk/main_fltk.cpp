@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <exception>
 
 #include "platform/fltk/FormWindow_fltk.h"
@@ -31,6 +32,9 @@ int Run() {
   // A settings write past the file-size limit must fail like a full disk, not end the
   // program before the rest of the shut-down has run.
   (void)std::signal(SIGXFSZ, SIG_IGN);
+  // The window takes no text, so it needs no compose sequences: Xlib would otherwise parse the
+  // locale's whole compose table when the display opens, a third of the start-up time.
+  (void)setenv("XCOMPOSEFILE", "/dev/null", 1);
   Fl::warning = Quiet;
   Fl::error = Quiet;
   fltk::ApplyDesktopLook();
