@@ -39,7 +39,7 @@ else
   cmake --build build/win32 -j "$(nproc)"
   folder="$HOME/.local/lib/sorvane-win32"
   mkdir -p "$folder"
-  cp build/win32/bin/Sorvane.exe build/win32/bin/KeyHook.dll "$folder/"
+  cp build/win32/platform/win32/Sorvane.exe build/win32/keyhook/win32/KeyHook.dll "$folder/"
   sample "$folder"
   export WINEPREFIX="${WINEPREFIX:-$HOME/.local/share/sorvane-wine}"
   export WINEDEBUG=-all
