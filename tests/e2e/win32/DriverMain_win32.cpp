@@ -11,6 +11,7 @@
 #include "Input_win32.h"
 #include "Menu_win32.h"
 #include "Pixels_win32.h"
+#include "Robustness_win32.h"
 #include "Rows_win32.h"
 
 namespace driver {
@@ -352,6 +353,11 @@ int wmain(int argc, wchar_t** argv) {
       {L"cover", Cover},
       {L"time-text", [](const Args& a) { return TextCheck(a, false); }},
       {L"key-text", [](const Args& a) { return TextCheck(a, true); }},
+      {L"press-all", PressAll},
+      {L"key-texts", KeyTexts},
+      {L"no-box", NoBox},
+      {L"keys-elsewhere", KeysElsewhere},
+      {L"load-library", LoadByName},
   };
   if (argc < 2 || commands.count(argv[1]) == 0) {
     std::printf("usage: driver <command> [arguments]\n");

@@ -1,6 +1,7 @@
 // How the driver finds windows and acts on them: real key presses and mouse clicks.
 #include "Input_win32.h"
 
+#include <utility>
 #include <vector>
 
 namespace driver {
@@ -81,11 +82,16 @@ bool BringToFront(HWND window, double seconds) {
 WORD KeyCode(const std::string& name) {
   if (name.size() >= 2 && name[0] == 'F') {
     const int n = std::atoi(name.c_str() + 1);
-    if (n >= 1 && n <= 12) return static_cast<WORD>(VK_F1 + n - 1);
+    if (n >= 1 && n <= 24) return static_cast<WORD>(VK_F1 + n - 1);
   }
-  if (name == "Escape") return VK_ESCAPE;
-  if (name == "Enter") return VK_RETURN;
-  if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z') return static_cast<WORD>(name[0]);
+  static const std::pair<const char*, WORD> kNamed[] = {
+      {"Escape", VK_ESCAPE}, {"Enter", VK_RETURN}, {"Space", VK_SPACE},   {"Tab", VK_TAB},
+      {"Back", VK_BACK},     {"Left", VK_LEFT},    {"Delete", VK_DELETE}, {"Shift", VK_SHIFT},
+      {"Control", VK_CONTROL}, {"Alt", VK_MENU},   {"LWin", VK_LWIN}};
+  for (const auto& [known, code] : kNamed)
+    if (name == known) return code;
+  if (name.size() == 1 && ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= '0' && name[0] <= '9')))
+    return static_cast<WORD>(name[0]);
   return 0;
 }
 

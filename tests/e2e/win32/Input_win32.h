@@ -21,7 +21,8 @@ HWND FindOfClassInProcess(const wchar_t* className, HWND sameProcessAs,
 // Makes the window the foreground window and waits until it is.
 bool BringToFront(HWND window, double seconds);
 
-// A virtual-key code from a name: F1..F12, Escape, Enter, A..Z; 0 when unknown.
+// A virtual-key code from a name: F1..F24, Escape, Enter, Space, Tab, Back, Left, Delete, Shift,
+// Control, Alt, LWin, A..Z, 0..9; 0 when unknown.
 WORD KeyCode(const std::string& name);
 // Presses and releases the keys in order through SendInput, holding `modifier` (0 for none).
 void PressKey(WORD key, WORD modifier = 0);

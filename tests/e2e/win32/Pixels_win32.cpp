@@ -25,7 +25,15 @@ Image Capture(const RECT& area) {
   void* bits = nullptr;
   HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, image.width, image.height, screen, area.left, area.top, SRCCOPY);
+  // Only the part on the screen is copied: a window partly off it keeps the rest black, and a
+  // copy from outside the screen would give nothing at all.
+  const RECT desktop{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                     GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                     GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+  RECT shown{};
+  if (IntersectRect(&shown, &area, &desktop))
+    BitBlt(memory, shown.left - area.left, shown.top - area.top, shown.right - shown.left,
+           shown.bottom - shown.top, screen, shown.left, shown.top, SRCCOPY);
   GdiFlush();
   const auto* source = static_cast<const std::uint32_t*>(bits);
   for (std::size_t i = 0; i < image.pixels.size(); ++i) image.pixels[i] = source[i] & 0xFFFFFF;

@@ -1,0 +1,286 @@
+#!/usr/bin/env bash
+# The Windows program under Wine against hostile settings files and hostile hook libraries, in
+# one fresh Wine prefix on one private Xvfb display for the whole run. Prints one line per case:
+# "PASS win32 <case>", "FAIL win32 <case>: <why>" or "SKIP win32 <case>: <why>".
+# Usage: win32.sh <win32-build-dir> <folder made by make_files.py>
+# SORVANE_HOSTILE_CASES="name ..." runs only the cases named.
+set -u
+
+build=$(cd "$1" && pwd)
+FILES=$(cd "$2" && pwd)
+HERE=$(cd "$(dirname "$0")" && pwd)
+exe=$build/platform/win32/Sorvane.exe
+dll=$build/keyhook/win32/KeyHook.dll
+driver_exe=$build/tests/e2e/win32/sorvane_e2e_driver.exe
+for f in "$exe" "$dll" "$driver_exe"; do
+  [ -f "$f" ] || { echo "missing $f (build the win32 preset first)" >&2; exit 2; }
+done
+
+work=$(mktemp -d /tmp/sorvane-hostile-win32.XXXXXX)
+export WINEPREFIX=$work/prefix
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
+xvfb_pid=""
+app_pid=""
+
+stop_app() {
+  [ -n "$app_pid" ] || return 0
+  if kill -0 "$app_pid" 2>/dev/null; then
+    driver terminate >/dev/null
+    for _ in $(seq 1 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+    for child in $(ps -o pid= --ppid "$app_pid"); do kill "$child" 2>/dev/null; done
+    kill "$app_pid" 2>/dev/null
+  fi
+  wait "$app_pid" 2>/dev/null
+  app_pid=""
+}
+cleanup() {
+  stop_app
+  chmod -R u+rwX "$work" 2>/dev/null
+  if [ -d "$WINEPREFIX" ]; then wineserver -k >/dev/null 2>&1; fi
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; fi
+  # The server may still be saving the prefix's registry as it goes.
+  for _ in $(seq 1 50); do rm -rf "$work" 2>/dev/null && break; sleep 0.1; done
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# A display of our own; Xvfb names its number once it listens.
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 1 300); do
+  [ "$(wc -l <"$work/display")" -ge 1 ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || break
+  sleep 0.1
+done
+[ "$(wc -l <"$work/display")" -ge 1 ] || { echo "Xvfb did not start" >&2; exit 2; }
+export DISPLAY=":$(head -n1 "$work/display")"
+
+# Without a window manager, Wine draws the frames itself (caption, close box); a crash ends the
+# program instead of waiting on a dialog.
+wineboot -i >/dev/null 2>&1
+wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+wineserver -w
+
+app=$work/app
+ini=$app/Sorvane.ini
+cp "$driver_exe" "$work/driver.exe"
+driver() { wine "$work/driver.exe" "$@" 2>/dev/null | tr -d '\r'; return "${PIPESTATUS[0]}"; }
+
+# The program in a fresh folder of its own, with the hook unless told otherwise.
+fresh_app() {
+  chmod -R u+rwX "$app" 2>/dev/null
+  rm -rf "$app"
+  mkdir -p "$app"
+  cp "$exe" "$app/"
+  [ "${1:-}" = no-hook ] || cp "$dll" "$app/"
+}
+# Starts the program from a folder (its own unless given).
+start_app() {
+  (cd "${1:-$app}" && exec wine "$app/Sorvane.exe" >/dev/null 2>&1) &
+  app_pid=$!
+}
+wait_app_exit() {
+  for _ in $(seq 1 200); do
+    kill -0 "$app_pid" 2>/dev/null || { wait "$app_pid" 2>/dev/null; app_pid=""; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+detail=""
+# expect <what> <wanted> <command...>: runs a driver command and compares its output.
+expect() {
+  local what=$1 wanted=$2 seen
+  shift 2
+  seen=$("$@")
+  if [ "$seen" != "$wanted" ]; then
+    detail="$what: got '$seen', wanted '$wanted'"
+    return 1
+  fi
+}
+close_by() {
+  case $1 in
+    menu) expect "pick 閉じる" picked driver pick 2 ;;
+    close-box) expect "close box" clicked driver close-box ;;
+  esac || return 1
+  wait_app_exit || { detail="the program did not end after closing by $1"; return 1; }
+}
+
+settings_case() {
+  local name=$1 kind=$2 front=$3 top=$4 left=$5 keys=$6 closer=$7
+  fresh_app
+  local before=$work/before.ini
+  rm -f "$before"
+  case $kind in
+    missing) ;;
+    folder) mkdir "$ini" && echo "not settings" >"$ini/inside" ;;
+    unreadable)
+      detail="Wine runs as root here, and no file mode keeps root from reading"
+      return 77
+      ;;
+    *) cp "$FILES/$name.ini" "$ini" && cp "$ini" "$before" ;;
+  esac
+  [ "$kind" != readonly-file ] || chmod 0444 "$ini"
+  [ "$kind" != readonly-folder ] || chmod 0555 "$app"
+  local mode_before
+  mode_before=$(stat -c %a "$ini" 2>/dev/null || echo 644)
+
+  start_app
+  expect "window" found driver wait-window || return 1
+  expect "message box" none driver no-box || return 1
+  if [ "$front" = above ]; then
+    expect "band" topmost driver topmost topmost || return 1
+  else
+    expect "band" normal driver topmost normal || return 1
+  fi
+  if [ "$keys" != - ]; then
+    local texts
+    IFS='|' read -r -a texts <<<"$keys"
+    expect "key texts" shows driver key-texts "${texts[@]}" || return 1
+  fi
+  expect "keys" "all rows restarted" driver press-all || return 1
+  expect "message box after the keys" none driver no-box || return 1
+  close_by "$closer" || return 1
+  chmod 0755 "$app"
+
+  [ "$(LC_ALL=C ls -A "$app" | tr '\n' ' ')" = "KeyHook.dll Sorvane.exe Sorvane.ini " ] ||
+    { detail="the folder holds: $(ls -A "$app" | tr '\n' ' ')"; return 1; }
+  [ "$(stat -c %a "$ini")" = "$mode_before" ] ||
+    { detail="mode $(stat -c %a "$ini"), was $mode_before"; return 1; }
+  local why want=()
+  case $kind in
+    folder)
+      [ -d "$ini" ] && [ "$(ls -A "$ini")" = inside ] || { detail="the folder was touched"; return 1; }
+      return 0
+      ;;
+    missing) why=$(python3 "$HERE/check_settings.py" - "$ini" --front "") ;;
+    readonly-file | readonly-folder)
+      why=$(python3 "$HERE/check_settings.py" --unchanged "$before" "$ini")
+      ;;
+    *)
+      [ "$top" = - ] || want+=(--top "$top")
+      [ "$left" = - ] || want+=(--left "$left")
+      if [ "$front" = above ]; then want+=(--front True); else want+=(--front ""); fi
+      why=$(python3 "$HERE/check_settings.py" "$before" "$ini" "${want[@]}")
+      ;;
+  esac || { detail="settings file: $why"; return 1; }
+}
+
+# The decoy KeyHook.dll in the folder the program is started from and in a folder on the search
+# path. A search by name from the same place takes each of them: the placement would catch a
+# search.
+decoy_cwd=$work/cwd
+decoy_path=$work/pathdir
+decoy_wine_path="Z:${decoy_path//\//\\}"
+setup_decoys() {
+  rm -rf "$decoy_cwd" "$decoy_path"
+  mkdir -p "$decoy_cwd" "$decoy_path"
+  i686-w64-mingw32-gcc -shared -Wl,--kill-at -o "$decoy_cwd/KeyHook.dll" \
+    "$HERE/decoy/decoy_win32.c" || { detail="decoy build"; return 1; }
+  cp "$decoy_cwd/KeyHook.dll" "$decoy_path/"
+  local seen
+  seen=$(cd "$decoy_cwd" && driver load-library KeyHook.dll)
+  [ -f "$decoy_cwd/KeyHook.dll.loaded" ] ||
+    { detail="the current folder's decoy is not found by a search: $seen"; return 1; }
+  seen=$(cd "$work" && WINEPATH=$decoy_wine_path driver load-library KeyHook.dll)
+  [ -f "$decoy_path/KeyHook.dll.loaded" ] ||
+    { detail="the search path's decoy is not found by a search: $seen"; return 1; }
+  rm -f "$decoy_cwd"/*.loaded "$decoy_path"/*.loaded
+}
+markers() { find "$decoy_cwd" "$decoy_path" -name 'KeyHook.dll.*' -printf '%f '; }
+start_among_decoys() {
+  (cd "$decoy_cwd" && WINEPATH=$decoy_wine_path exec wine "$app/Sorvane.exe" >/dev/null 2>&1) &
+  app_pid=$!
+}
+hook_settings() { printf '[FTimer]\r\nF2=600\r\nF5=600\r\n' >"$ini"; }
+
+decoy_without_library() {
+  setup_decoys || return 1
+  fresh_app no-hook
+  hook_settings
+  start_among_decoys
+  local text
+  text=$(driver dismiss-box Sorvane) || { detail="warning box: $text"; return 1; }
+  [[ $text == *KeyHook.dll* ]] || { detail="warning box text: $text"; return 1; }
+  expect "window after the box" found driver wait-window || return 1
+  expect "F2 while focused" restarted driver press F2 1 600 || return 1
+  close_by close-box || return 1
+  [ -z "$(markers)" ] || { detail="decoy markers: $(markers)"; return 1; }
+}
+
+decoy_with_library() {
+  setup_decoys || return 1
+  fresh_app
+  hook_settings
+  start_among_decoys
+  expect "window" found driver wait-window || return 1
+  expect "message box" none driver no-box || return 1
+  expect "F5 elsewhere" "own window key-downs 1" driver key-elsewhere F5 || return 1
+  expect "bar 4 after" 1-98 driver bar 4 1-98 || return 1
+  close_by menu || return 1
+  [ -z "$(markers)" ] || { detail="decoy markers: $(markers)"; return 1; }
+}
+
+# Keys other than F1..F12 pressed while the driver's window has the focus: the driver's window
+# gets each of them once, and Sorvane nothing: no row changes, and no key message is posted to
+# it. F5 afterwards shows that the hook still forwards its keys, with one posted message.
+# The key messages (WM_KEYDOWN .. WM_SYSDEADCHAR) the program's process posted, one a line.
+posted_keys() { grep -E 'NtUserPostMessage .* msg 10[0-9] ' "$work/msg.log" | sed 's/.* msg /msg /'; }
+
+other_keys_not_forwarded() {
+  fresh_app
+  hook_settings
+  # The program's own process traces the messages it posts, the hook's PostMessageW among them.
+  (cd "$app" && WINEDEBUG=+msg exec wine "$app/Sorvane.exe" >/dev/null 2>"$work/msg.log") &
+  app_pid=$!
+  expect "window" found driver wait-window || return 1
+  local keys=(A Z 1 Space Tab Enter Back Escape Left Delete Shift Control LWin F13 F24 Alt) k want=""
+  for k in "${keys[@]}"; do want+=" $k:1"; done
+  expect "other keys elsewhere" "own window key-downs$want" driver keys-elsewhere "${keys[@]}" ||
+    return 1
+  local row
+  for row in $(seq 0 11); do
+    expect "bar $row after the other keys" none driver bar "$row" || return 1
+  done
+  local posted
+  posted=$(posted_keys)
+  expect "F5 elsewhere" "own window key-downs 1" driver key-elsewhere F5 || return 1
+  expect "bar 4 after F5" 1-98 driver bar 4 1-98 || return 1
+  [ -z "$posted" ] || { detail="key messages posted after the other keys: $posted"; return 1; }
+  posted=$(posted_keys)
+  [[ $posted == "msg 100 (WM_KEYDOWN) wp 74 "* && $(wc -l <<<"$posted") = 1 ]] ||
+    { detail="posted for F5: '$posted'"; return 1; }
+  close_by menu
+}
+
+selected() { [ -z "${SORVANE_HOSTILE_CASES:-}" ] || [[ " $SORVANE_HOSTILE_CASES " == *" $1 "* ]]; }
+run_one() {
+  local name=$1 rc
+  shift
+  detail=""
+  "$@"
+  rc=$?
+  case $rc in
+    0) echo "PASS win32 $name" ;;
+    77) echo "SKIP win32 $name: $detail" ;;
+    *) echo "FAIL win32 $name: $detail" ;;
+  esac
+  stop_app
+}
+
+start=$SECONDS
+closer=menu
+while IFS=$'\t' read -r name kind front top left keys; do
+  selected "$name" || continue
+  run_one "$name" settings_case "$name" "$kind" "$front" "$top" "$left" "$keys" "$closer" \
+    </dev/null
+  if [ "$closer" = menu ]; then closer=close-box; else closer=menu; fi
+done <"$FILES/cases.tsv"
+for c in decoy_without_library decoy_with_library other_keys_not_forwarded; do
+  selected "$c" || continue
+  run_one "$c" "$c" </dev/null
+done
+echo "win32 took $((SECONDS - start)) s"
