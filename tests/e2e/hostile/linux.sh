@@ -146,6 +146,10 @@ settings_case() {
   close_by "$closer"
   no_box || fail "a message box came up at closing"
   chmod 0755 "$APP"
+  # SORVANE_HOSTILE_KEEP=<folder> keeps each settings file as the program left it.
+  if [ -n "${SORVANE_HOSTILE_KEEP:-}" ]; then
+    mkdir -p "$SORVANE_HOSTILE_KEEP" && cp -r "$INI" "$SORVANE_HOSTILE_KEEP/linux-$name.ini"
+  fi
 
   local files="Sorvane Sorvane.ini libKeyHook.so "
   folder_is "$files" || fail "the folder holds: $(ls -A "$APP" | tr '\n' ' ')"

@@ -39,6 +39,7 @@ cleanup() {
   stop_app
   chmod -R u+rwX "$work" 2>/dev/null
   if [ -d "$WINEPREFIX" ]; then wineserver -k >/dev/null 2>&1; fi
+  if [ -n "${nobody_home:-}" ] && [ -d "$nobody_home/prefix" ]; then "${as_nobody[@]}" wineserver -k >/dev/null 2>&1; fi
   if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; fi
   # The server may still be saving the prefix's registry as it goes.
   for _ in $(seq 1 50); do rm -rf "$work" 2>/dev/null && break; sleep 0.1; done
@@ -67,7 +68,31 @@ wineserver -w
 app=$work/app
 ini=$app/Sorvane.ini
 cp "$driver_exe" "$work/driver.exe"
-driver() { wine "$work/driver.exe" "$@" 2>/dev/null | tr -d '\r'; return "${PIPESTATUS[0]}"; }
+# Wine runs as root, or for the permission cases as nobody in a prefix of nobody's own, for whom
+# the file modes mean what they say. $as is the command that runs a Wine command as that user.
+as=()
+driver() { "${as[@]}" wine "$work/driver.exe" "$@" 2>/dev/null | tr -d '\r'; return "${PIPESTATUS[0]}"; }
+
+nobody_home=$work/nobody
+nobody_ready=""
+as_nobody=(setpriv --reuid=nobody --regid=nogroup --clear-groups
+  env HOME="$nobody_home" WINEPREFIX="$nobody_home/prefix" XDG_RUNTIME_DIR=)
+# Sets up nobody's prefix the first time it is asked for; fails when that is not possible.
+nobody_prefix() {
+  [ -z "$nobody_ready" ] || return "$nobody_ready"
+  nobody_ready=1
+  id nobody >/dev/null 2>&1 && xhost +si:localuser:nobody >/dev/null 2>&1 || return 1
+  chmod 0755 "$work"
+  chmod -R a+rX "$work/driver.exe"
+  mkdir -p "$nobody_home" && chown nobody:nogroup "$nobody_home" || return 1
+  "${as_nobody[@]}" wineboot -i >/dev/null 2>&1
+  "${as_nobody[@]}" wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
+    >/dev/null 2>&1
+  "${as_nobody[@]}" wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f \
+    >/dev/null 2>&1 || return 1
+  "${as_nobody[@]}" wineserver -w
+  nobody_ready=0
+}
 
 # The program in a fresh folder of its own, with the hook unless told otherwise.
 fresh_app() {
@@ -79,7 +104,7 @@ fresh_app() {
 }
 # Starts the program from a folder (its own unless given).
 start_app() {
-  (cd "${1:-$app}" && exec wine "$app/Sorvane.exe" >/dev/null 2>&1) &
+  (cd "${1:-$app}" && exec "${as[@]}" wine "$app/Sorvane.exe" >/dev/null 2>&1) &
   app_pid=$!
 }
 wait_app_exit() {
@@ -109,6 +134,11 @@ close_by() {
   wait_app_exit || { detail="the program did not end after closing by $1"; return 1; }
 }
 
+# The settings are written through WritePrivateProfileStringA. Under Wine that call writes the
+# whole file back from what it parsed (CRLF line ends, blanks around values and blank lines in a
+# section dropped, a line cut at a NUL, bytes re-encoded through the code page) and writes a file
+# in place, whatever its folder allows: the cases that show it fail until the Windows build edits
+# the file itself.
 settings_case() {
   local name=$1 kind=$2 front=$3 top=$4 left=$5 keys=$6 closer=$7
   fresh_app
@@ -117,12 +147,17 @@ settings_case() {
   case $kind in
     missing) ;;
     folder) mkdir "$ini" && echo "not settings" >"$ini/inside" ;;
-    unreadable)
-      detail="Wine runs as root here, and no file mode keeps root from reading"
-      return 77
-      ;;
     *) cp "$FILES/$name.ini" "$ini" && cp "$ini" "$before" ;;
   esac
+  case $kind in
+    unreadable | readonly-file | readonly-folder)
+      nobody_prefix || { detail="no user nobody that may run Wine on the display"; return 77; }
+      as=("${as_nobody[@]}")
+      chown -R nobody:nogroup "$app"
+      ;;
+    *) as=() ;;
+  esac
+  [ "$kind" != unreadable ] || chmod 0200 "$ini"
   [ "$kind" != readonly-file ] || chmod 0444 "$ini"
   [ "$kind" != readonly-folder ] || chmod 0555 "$app"
   local mode_before
@@ -145,6 +180,10 @@ settings_case() {
   expect "message box after the keys" none driver no-box || return 1
   close_by "$closer" || return 1
   chmod 0755 "$app"
+  # SORVANE_HOSTILE_KEEP=<folder> keeps each settings file as the program left it.
+  if [ -n "${SORVANE_HOSTILE_KEEP:-}" ]; then
+    mkdir -p "$SORVANE_HOSTILE_KEEP" && cp -r "$ini" "$SORVANE_HOSTILE_KEEP/win32-$name.ini"
+  fi
 
   [ "$(LC_ALL=C ls -A "$app" | tr '\n' ' ')" = "KeyHook.dll Sorvane.exe Sorvane.ini " ] ||
     { detail="the folder holds: $(ls -A "$app" | tr '\n' ' ')"; return 1; }
@@ -157,7 +196,7 @@ settings_case() {
       return 0
       ;;
     missing) why=$(python3 "$HERE/check_settings.py" - "$ini" --front "") ;;
-    readonly-file | readonly-folder)
+    unreadable | readonly-file | readonly-folder)
       why=$(python3 "$HERE/check_settings.py" --unchanged "$before" "$ini")
       ;;
     *)
@@ -269,6 +308,7 @@ run_one() {
     *) echo "FAIL win32 $name: $detail" ;;
   esac
   stop_app
+  as=()
 }
 
 start=$SECONDS
