@@ -16,7 +16,7 @@ apt_install() {
   apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-common=(build-essential cmake ninja-build pkg-config git zip unzip file
+common=(build-essential cmake ninja-build pkg-config git zip unzip file python3
         libgtest-dev libgmock-dev googletest
         clang-14 libclang-rt-14-dev llvm-14
         xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick openbox

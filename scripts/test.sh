@@ -55,6 +55,10 @@ stage "win32 build" bash -c "cmake --preset win32 >/dev/null && cmake --build bu
 if [ -x tests/e2e/win32/run.sh ]; then
   stage "win32 end-to-end under Wine" tests/e2e/win32/run.sh build/win32
 fi
+if [ -x tests/e2e/hostile/run.sh ]; then
+  stage "hostile settings files and decoy hook libraries, both programs" \
+    tests/e2e/hostile/run.sh build/linux build/win32
+fi
 if [ -x scripts/sanitize.sh ]; then
   stage "unit tests under ASan and UBSan" scripts/sanitize.sh
 fi
