@@ -1,5 +1,4 @@
-// The Linux profile store: the INI rules of IniStore_posix over the file calls of
-// SettingsFile_posix.
+// The Linux profile store: the shared INI text rules over the file calls of SettingsFile_posix.
 #include "platform/posix/ProfileStore_posix.h"
 
 #include <fcntl.h>
@@ -12,7 +11,7 @@
 #include <ctime>
 #include <string_view>
 
-#include "platform/posix/IniStore_posix.h"
+#include "platform/ini/IniText.h"
 #include "platform/posix/SettingsFile_posix.h"
 #include "platform/posix/Utf8_posix.h"
 

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/posix/IniStore_posix.h"
+#include "platform/ini/IniText.h"
 #include "platform/posix/ProfileStore_posix.h"
 
 namespace {

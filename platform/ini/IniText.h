@@ -1,4 +1,4 @@
-// The settings file's text rules on Linux: finding a value and making the bytes of a changed file.
+// The settings file's text rules both stores share: finding a value, making a changed file.
 #pragma once
 
 #include <optional>
