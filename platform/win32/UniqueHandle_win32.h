@@ -41,6 +41,9 @@ using UniqueBrush = UniqueHandle<HBRUSH, &DeleteObject>;
 using UniquePen = UniqueHandle<HPEN, &DeleteObject>;
 using UniqueMemoryDc = UniqueHandle<HDC, &DeleteDC>;
 using UniqueIcon = UniqueHandle<HICON, &DestroyIcon>;
+// Files and mutexes. CreateFile fails with INVALID_HANDLE_VALUE, not null: its caller turns that
+// into null before the handle is owned, since a cast to a handle cannot be a template argument.
+using UniqueKernelObject = UniqueHandle<HANDLE, &CloseHandle>;
 
 // GetDC and ReleaseDC: keeps the window the DC was taken from, since the release needs it.
 class WindowDc {

@@ -134,11 +134,11 @@ close_by() {
   wait_app_exit || { detail="the program did not end after closing by $1"; return 1; }
 }
 
-# The settings are written through WritePrivateProfileStringA. Under Wine that call writes the
-# whole file back from what it parsed (CRLF line ends, blanks around values and blank lines in a
-# section dropped, a line cut at a NUL, bytes re-encoded through the code page) and writes a file
-# in place, whatever its folder allows: the cases that show it fail until the Windows build edits
-# the file itself.
+# One settings file against the program: it must start as the file says, and on closing leave
+# every byte it does not write as it was, in a folder that holds nothing new. The system's profile
+# call would fail most of these: under Wine it writes the whole file back from what it parsed
+# (CRLF line ends, blanks and blank lines dropped, a line cut at a NUL, bytes re-encoded through
+# the code page), and in place, whatever the folder allows.
 settings_case() {
   local name=$1 kind=$2 front=$3 top=$4 left=$5 keys=$6 closer=$7
   fresh_app
