@@ -113,10 +113,16 @@ bool OpenDropDown(HWND window, DropDown& dropDown, std::string& why) {
     why = "the window does not come to the front";
     return false;
   }
-  // Under Wine a click that comes right after the previous menu closed is sometimes taken as
-  // the end of that menu; a person clicks again, and so does the driver.
+  // Under Wine a click that comes right after the previous menu closed, or right after the
+  // window came to the front, is sometimes taken as the end of a menu; a person lets the menu
+  // state settle (Escape) and clicks again, and so does the driver.
   HWND popup = nullptr;
-  for (int attempt = 0; attempt < 3 && popup == nullptr; ++attempt) {
+  for (int attempt = 0; attempt < 6 && popup == nullptr; ++attempt) {
+    if (attempt > 0) {
+      PressKey(VK_ESCAPE);
+      Sleep(250);
+      (void)BringToFront(window, kMenuTimeout);
+    }
     ClickAt(centre);
     PollUntil(kMenuTimeout / 3, [&] {
       popup = FindOfClassInProcess(L"#32768", window);
