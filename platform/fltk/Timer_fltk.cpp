@@ -55,8 +55,8 @@ void FltkTimer::Start() {
 
 void FltkTimer::ScheduleNext(double now) {
   const double period = intervalMs_ / 1000.0;
-  const double due = start_ + static_cast<double>(ticks_ + 1) * period;
-  Fl::add_timeout(due > now ? due - now : 0.0, &FltkTimer::Due, this);
+  dueAt_ = start_ + static_cast<double>(ticks_ + 1) * period;
+  Fl::add_timeout(dueAt_ > now ? dueAt_ - now : 0.0, &FltkTimer::Due, this);
   scheduled_ = true;
 }
 
@@ -73,8 +73,15 @@ void FltkTimer::Due(void* data) {
       self->ticks_ = 0;
     }
     // The tick may switch the timer off or on again; schedule only if nobody else did.
+    const double firedFor = self->dueAt_;
     if (self->tick_) self->tick_();
-    if (self->enabled_ && !self->scheduled_) self->ScheduleNext(Now());
+    if (self->enabled_ && !self->scheduled_) {
+      // Inside a timeout FLTK counts a new delay from when this one was due, not from now
+      // (it subtracts the lateness itself), so the delay is the distance between the two dues.
+      self->dueAt_ = self->start_ + static_cast<double>(self->ticks_ + 1) * period;
+      Fl::repeat_timeout(self->dueAt_ - firedFor, &FltkTimer::Due, self);
+      self->scheduled_ = true;
+    }
   });
 }
 

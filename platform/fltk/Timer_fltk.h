@@ -32,6 +32,7 @@ class FltkTimer : public ITimer {
   bool scheduled_ = false;
   double start_ = 0;  // seconds on the monotonic clock
   long ticks_ = 0;    // ticks since start_
+  double dueAt_ = 0;  // when the pending tick is due, on the monotonic clock
 };
 
 }  // namespace sorvane::fltk
