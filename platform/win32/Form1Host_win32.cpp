@@ -199,8 +199,31 @@ void Form1Host::DrawLine(float x1, float y1, float x2, float y2, SysColor color)
   canvas_->DrawLine(x1, y1, x2, y2, color, persistent_);
 }
 
+// A tick changes up to 24 labels; each invalidation is a round trip to the window system, so
+// the rectangles are gathered and handed over as one region when the handler has run.
 void Form1Host::Repaint(const RECT& area) {
-  if (window_ != nullptr) (void)InvalidateRect(window_, &area, FALSE);
+  if (window_ != nullptr) changed_.push_back(area);
+}
+
+void Form1Host::FlushRepaint() {
+  if (changed_.empty()) return;
+  if (window_ != nullptr) {
+    HRGN region = CreateRectRgnIndirect(&changed_.front());
+    for (std::size_t i = 1; region != nullptr && i < changed_.size(); ++i) {
+      HRGN part = CreateRectRgnIndirect(&changed_[i]);
+      if (part != nullptr) {
+        (void)CombineRgn(region, region, part, RGN_OR);
+        (void)DeleteObject(part);
+      }
+    }
+    if (region != nullptr) {
+      (void)InvalidateRgn(window_, region, FALSE);
+      (void)DeleteObject(region);
+    } else {
+      (void)InvalidateRect(window_, nullptr, FALSE);
+    }
+  }
+  changed_.clear();
 }
 
 void Form1Host::Close() {
@@ -267,7 +290,9 @@ LRESULT CALLBACK Form1Host::Procedure(HWND window, UINT message, WPARAM w, LPARA
   }
   if (host->failed_ && message != WM_DESTROY) return DefWindowProcW(window, message, w, l);
   try {
-    return host->Handle(window, message, w, l);
+    const LRESULT result = host->Handle(window, message, w, l);
+    host->FlushRepaint();
+    return result;
   } catch (const std::exception& error) {
     host->Fail(WideFromAnsi(error.what()));
   } catch (...) {

@@ -63,6 +63,7 @@ class Form1Host final : public IFormWindow, public IRepaint {
   void FitClientArea();
   RECT Frame() const;
   void MoveTo(int x, int y);
+  void FlushRepaint();
 
   HWND window_ = nullptr;
   Form1* form_ = nullptr;
@@ -70,6 +71,7 @@ class Form1Host final : public IFormWindow, public IRepaint {
   std::vector<MenuItem> menuItems_;  // in the order of layout::kMenu
   std::optional<Timer> timer_;
   std::optional<Canvas> canvas_;
+  std::vector<RECT> changed_;  // label rectangles to repaint once the handler has run
   bool persistent_ = false;
   bool closing_ = false;
   bool failed_ = false;
