@@ -13,6 +13,13 @@ frame_position() { driver geometry | awk '{print $2, $3}'; }
 # The [Window] values the program wrote, as "Top=... Left=... Front=...".
 saved_window() { echo "$(ini_value Window Top) $(ini_value Window Left) $(ini_value Window Front)"; }
 
+# A person reaches for the menu once the window has shown up and painted; a click that comes
+# while Wine is still bringing the new window up is sometimes lost.
+wait_painted() {
+  expect caption found driver wait-window || return 1
+  expect separator etched driver separator || return 1
+}
+
 close_by() {
   case $1 in
     menu) expect "pick 閉じる" picked driver pick 2 ;;
@@ -81,6 +88,7 @@ key_reaches_row_from_another_window() {
 in_front_switch_and_check_mark() {
   durations | prepare_app
   start_app
+  wait_painted || return 1
   local round
   for round in 1 2; do
     expect "pick 常に手前に表示 ($round)" picked driver pick 1 || return 1
@@ -136,6 +144,7 @@ alt_f4_closes_through_shut_down() {
 session_end_saves_state() {
   { durations; printf '[Window]\nTop=450\nLeft=300\n'; } | prepare_app
   start_app
+  wait_painted || return 1
   expect "pick 常に手前に表示" picked driver pick 1 || return 1
   expect "band" topmost driver topmost topmost || return 1
   close_by session-end || return 1
