@@ -2,11 +2,13 @@
 // the core and runs the event loop until the window has closed.
 #include <FL/Fl.H>
 #include <FL/fl_ask.H>
+#include <fontconfig/fontconfig.h>
 
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
+#include <thread>
 
 #include "platform/fltk/FormWindow_fltk.h"
 #include "platform/fltk/Guard_fltk.h"
@@ -25,6 +27,22 @@ using namespace sorvane;
 using layout::LabelArray;
 using layout::MenuId;
 
+// A thread joined before it goes, however the start-up ends.
+class JoinedThread {
+ public:
+  template <typename Work>
+  explicit JoinedThread(Work work) : thread_(work) {}
+  JoinedThread(const JoinedThread&) = delete;
+  JoinedThread& operator=(const JoinedThread&) = delete;
+  ~JoinedThread() { Join(); }
+  void Join() {
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  std::thread thread_;
+};
+
 // Nothing is logged: FLTK's warnings and errors would go to stderr.
 void Quiet(const char*, ...) {}
 
@@ -37,6 +55,10 @@ int Run() {
   (void)setenv("XCOMPOSEFILE", "/dev/null", 1);
   Fl::warning = Quiet;
   Fl::error = Quiet;
+  // Loading the font configuration is most of the first drawing's cost; it runs beside the
+  // display's opening and the settings' reading, and is done before the window draws. (A
+  // start-up warning box may draw first; the configuration is safe to load from two threads.)
+  JoinedThread fonts([] { (void)FcInit(); });
   fltk::ApplyDesktopLook();
 
   fltk::AppInfoFltk app;
@@ -99,6 +121,7 @@ int Run() {
   form1.Form_Load();
   if (fltk::Failed()) return 1;
   if (form1.Unloaded()) return 0;  // closed by a signal while a start-up box was open
+  fonts.Join();
   window.Show(true);
   Fl::run();
   return fltk::Failed() ? 1 : 0;
