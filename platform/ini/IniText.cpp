@@ -3,6 +3,7 @@
 #include "platform/ini/IniText.h"
 
 #include <cstddef>
+#include <cstring>
 
 namespace sorvane {
 namespace {
@@ -218,6 +219,18 @@ std::optional<std::string> IniWithValue(std::string_view fileBytes, std::string_
   result.reserve(fileBytes.size() + added.size());
   result.append(fileBytes.substr(0, at)).append(added).append(fileBytes.substr(at));
   return result;
+}
+
+void IniCopyValue(const std::string* fileBytes, const char* section, const char* key,
+                  const char* def, char* buffer, std::uint32_t size) {
+  if (buffer == nullptr || size == 0) return;
+  std::string_view result = def != nullptr ? def : "";
+  if (fileBytes != nullptr && section != nullptr && key != nullptr) {
+    if (auto value = IniFindValue(*fileBytes, section, key)) result = *value;
+  }
+  const std::size_t count = result.size() < size - 1 ? result.size() : size - 1;
+  std::memcpy(buffer, result.data(), count);
+  buffer[count] = '\0';
 }
 
 }  // namespace sorvane

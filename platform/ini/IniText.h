@@ -1,6 +1,7 @@
 // The settings file's text rules both stores share: finding a value, making a changed file.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,5 +22,12 @@ bool IniCanWrite(std::string_view section, std::string_view key, std::string_vie
 // when IniCanWrite refuses the names. An empty `fileBytes` stands for a new file.
 std::optional<std::string> IniWithValue(std::string_view fileBytes, std::string_view section,
                                         std::string_view key, std::string_view value);
+
+// What a profile read hands back: the value of `key` in `section` of `fileBytes` (null: the file
+// is missing or unreadable), or `def` when absent, cut to size - 1 bytes and followed by a NUL.
+// A null section, key or default reads as absent or empty; a NUL inside a value is copied like
+// any byte, and the caller's text ends there.
+void IniCopyValue(const std::string* fileBytes, const char* section, const char* key,
+                  const char* def, char* buffer, std::uint32_t size);
 
 }  // namespace sorvane

@@ -5,11 +5,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <ctime>
-#include <string_view>
 
 #include "platform/ini/IniText.h"
 #include "platform/posix/SettingsFile_posix.h"
@@ -57,17 +54,9 @@ void PosixProfileStore::GetString(const char* section, const char* key, const ch
                                   char* buffer, std::uint32_t size, const char* file) {
   if (buffer == nullptr || size == 0) return;
   FileSnapshot snapshot;
-  std::string_view result = def != nullptr ? def : "";
-  if (section != nullptr && key != nullptr && file != nullptr) {
-    snapshot = ReadSettingsFile(file);
-    if (snapshot.state == FileState::Read) {
-      if (auto value = IniFindValue(snapshot.bytes, section, key)) result = *value;
-    }
-  }
-  // A NUL inside the value is copied like any byte; the caller's text ends there.
-  std::size_t count = std::min<std::size_t>(result.size(), size - 1);
-  std::memcpy(buffer, result.data(), count);
-  buffer[count] = '\0';
+  if (section != nullptr && key != nullptr && file != nullptr) snapshot = ReadSettingsFile(file);
+  IniCopyValue(snapshot.state == FileState::Read ? &snapshot.bytes : nullptr, section, key, def,
+               buffer, size);
 }
 
 void PosixProfileStore::WriteString(const char* section, const char* key, const char* value,

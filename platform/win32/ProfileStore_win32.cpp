@@ -3,8 +3,6 @@
 
 #include <windows.h>
 
-#include <cstring>
-#include <string_view>
 
 #include "platform/ini/IniText.h"
 #include "platform/win32/SettingsFile_win32.h"
@@ -58,17 +56,9 @@ void ProfileStore::GetString(const char* section, const char* key, const char* d
                              std::uint32_t size, const char* file) {
   if (buffer == nullptr || size == 0) return;
   FileSnapshot snapshot;
-  std::string_view result = def != nullptr ? def : "";
-  if (section != nullptr && key != nullptr && file != nullptr) {
-    snapshot = ReadSettingsFile(file);
-    if (snapshot.state == FileState::Read) {
-      if (auto value = IniFindValue(snapshot.bytes, section, key)) result = *value;
-    }
-  }
-  // A NUL inside the value is copied like any byte; the caller's text ends there.
-  const std::size_t count = result.size() < size - 1 ? result.size() : size - 1;
-  std::memcpy(buffer, result.data(), count);
-  buffer[count] = '\0';
+  if (section != nullptr && key != nullptr && file != nullptr) snapshot = ReadSettingsFile(file);
+  IniCopyValue(snapshot.state == FileState::Read ? &snapshot.bytes : nullptr, section, key, def,
+               buffer, size);
 }
 
 void ProfileStore::WriteString(const char* section, const char* key, const char* value,
