@@ -1,11 +1,14 @@
 // Number texts of the rows and positions.
 #include "window/NumberText.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+
+#include "window/ExactScale.h"
 
 namespace sorvane {
 namespace {
@@ -42,62 +45,135 @@ std::string ScanNumber(const std::wstring& text, std::size_t& pos) {
   return anyDigit ? number : std::string();
 }
 
-// The conversions are worked here in extended precision rather than by the C or C++
-// library: those follow the locale's decimal point, and their tables would triple the size of
-// the Windows program. Nineteen significant digits are kept, far more than a duration or a
-// position text needs to come back unchanged.
-constexpr int kKeptDigits = 19;
-constexpr int kExponentLimit = 400;  // beyond it every value overflows or underflows a double
+// The conversions are the program's own rather than the C or C++ library's: those follow the
+// locale's decimal point, and their tables would make the Windows program half as large again.
+// Both are correctly rounded: a close case is decided by exact integer arithmetic.
 
-long double PowerOfTen(int exponent) {
+// Every decimal text that lies halfway between two doubles has at most 767 significant digits,
+// so digits beyond 800 only tell whether the rest is zero: one more digit "1" stands for them.
+constexpr std::size_t kKeptDigits = 800;
+
+long double PowerOfTen(long long exponent) {
   long double result = 1.0L, base = 10.0L;
-  for (unsigned e = static_cast<unsigned>(exponent < 0 ? -exponent : exponent); e != 0; e >>= 1) {
+  for (unsigned long long e = static_cast<unsigned long long>(exponent < 0 ? -exponent : exponent);
+       e != 0; e >>= 1) {
     if (e & 1U) result *= base;
     base *= base;
   }
   return exponent < 0 ? 1.0L / result : result;
 }
 
+// A finite double >= 0 as mantissa x 2^exponent, the exponent never below that of the smallest
+// subnormal.
+struct BinaryParts {
+  std::uint64_t mantissa;
+  int exponent;
+};
+constexpr int kLowestExponent = -1074;
+
+BinaryParts PartsOf(double value) {
+  if (value == 0.0) return {0, kLowestExponent};
+  int exponent = 0;
+  const double fraction = std::frexp(value, &exponent);
+  BinaryParts parts{static_cast<std::uint64_t>(std::ldexp(fraction, 53)), exponent - 53};
+  if (parts.exponent < kLowestExponent) {
+    parts.mantissa >>= kLowestExponent - parts.exponent;  // subnormal: the bits shifted out are 0
+    parts.exponent = kLowestExponent;
+  }
+  return parts;
+}
+
+// The neighbours of a finite double >= 0 (the next up of DBL_MAX is not asked for).
+double NextUp(double value) { return std::nextafter(value, DBL_MAX); }
+double NextDown(double value) { return std::nextafter(value, 0.0); }
+
+// Where a decimal digits x 10^exponent stands against the point halfway between `value` and the
+// next double up.
+int CompareWithHalfUp(const BigUnsigned& digits, long long exponent, double value) {
+  const BinaryParts parts = PartsOf(value);
+  return CompareScaled({digits, static_cast<int>(exponent), static_cast<int>(exponent)},
+                       {BigUnsigned(2 * parts.mantissa + 1), parts.exponent - 1, 0});
+}
+
+// The double nearest to digits x 10^exponent (a tie to the even mantissa), DBL_MAX beyond the
+// range. `digits` holds no leading or trailing zero.
+double NearestDouble(const std::string& digits, long long exponent) {
+  const long long count = static_cast<long long>(digits.size());
+  // 10^309 is past DBL_MAX; below 10^-324 is less than half the smallest subnormal.
+  if (exponent + count - 1 > 308) return DBL_MAX;
+  if (exponent + count < -324) return 0.0;
+
+  std::uint64_t leading = 0;
+  const std::size_t used = std::min<std::size_t>(digits.size(), 19);
+  for (std::size_t i = 0; i < used; ++i) leading = leading * 10 + (digits[i] - '0');
+  const long long rest = exponent + count - static_cast<long long>(used);
+  if (used == digits.size() && leading <= (std::uint64_t{1} << 53) && rest >= -22 && rest <= 22) {
+    // Both factors are exact doubles, so one operation rounds once, correctly.
+    const double scale = static_cast<double>(PowerOfTen(rest < 0 ? -rest : rest));
+    return rest < 0 ? static_cast<double>(leading) / scale : static_cast<double>(leading) * scale;
+  }
+
+  // A first guess within a few units in the last place, then exact steps to the nearest.
+  const long double guess = static_cast<long double>(leading) * PowerOfTen(rest);
+  double value = guess > DBL_MAX ? DBL_MAX : static_cast<double>(guess);
+  const BigUnsigned exact = BigUnsigned::FromDigits(digits);
+  for (;;) {
+    const int above = CompareWithHalfUp(exact, exponent, value);
+    if (above > 0 || (above == 0 && (PartsOf(value).mantissa & 1U) != 0)) {
+      if (value == DBL_MAX) return DBL_MAX;
+      value = NextUp(value);
+      continue;
+    }
+    if (value > 0.0) {
+      const double below = NextDown(value);
+      const int under = CompareWithHalfUp(exact, exponent, below);
+      if (under < 0 || (under == 0 && (PartsOf(below).mantissa & 1U) == 0)) {
+        value = below;
+        continue;
+      }
+    }
+    return value;
+  }
+}
+
 // The value of "[-]digits[.digits]".
 double ParseNumber(const std::string& number) {
   if (number.empty()) return 0.0;
   const bool negative = number[0] == '-';
-  std::uint64_t mantissa = 0;
-  int kept = 0;
-  long exponent = 0;
+  std::string digits;      // significant digits: no leading zero
+  long long exponent = 0;  // the value is digits x 10^exponent
   bool fraction = false;
+  bool restNonZero = false;
   for (std::size_t i = negative ? 1 : 0; i < number.size(); ++i) {
     const char c = number[i];
     if (c == '.') {
       fraction = true;
-      continue;
-    }
-    if (kept < kKeptDigits && (kept > 0 || c != '0')) {
-      mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
-      ++kept;
+    } else if (digits.empty() && c == '0') {
       if (fraction) --exponent;
-    } else if (kept > 0 && !fraction) {
-      ++exponent;  // a whole-number digit past those kept
-    } else if (kept == 0 && fraction) {
-      --exponent;  // a leading zero of the fraction
+    } else if (digits.size() < kKeptDigits) {
+      digits += c;
+      if (fraction) --exponent;
+    } else {
+      if (c != '0') restNonZero = true;
+      if (!fraction) ++exponent;
     }
-    if (exponent > kExponentLimit || exponent < -2 * kExponentLimit) break;
   }
-  double value = 0.0;
-  if (mantissa != 0 && exponent > kExponentLimit) {
-    value = DBL_MAX;
-  } else if (mantissa != 0 && mantissa <= (std::uint64_t{1} << 53) && exponent >= -22 &&
-             exponent <= 22) {
-    // Both factors are exact doubles, so one operation rounds once, correctly.
-    const double scale = static_cast<double>(PowerOfTen(static_cast<int>(std::labs(exponent))));
-    value = exponent < 0 ? static_cast<double>(mantissa) / scale
-                         : static_cast<double>(mantissa) * scale;
-  } else if (mantissa != 0 && exponent >= -kExponentLimit) {
-    const long double exact =
-        static_cast<long double>(mantissa) * PowerOfTen(static_cast<int>(exponent));
-    value = exact > DBL_MAX ? DBL_MAX : static_cast<double>(exact);
+  if (restNonZero) {
+    digits += '1';
+    --exponent;
   }
+  while (!digits.empty() && digits.back() == '0') {
+    digits.pop_back();
+    ++exponent;
+  }
+  const double value = digits.empty() ? 0.0 : NearestDouble(digits, exponent);
   return negative ? -value : value;
+}
+
+// Where a double's exact value stands against q x 10^power / 2.
+int CompareWithHalves(const BinaryParts& parts, std::uint64_t halves, int power) {
+  return CompareScaled({BigUnsigned(parts.mantissa), parts.exponent, 0},
+                       {BigUnsigned(halves), power - 1, power});
 }
 
 }  // namespace
@@ -160,23 +236,43 @@ std::wstring Int16Text(std::int16_t value) { return IntegerText(value); }
 
 std::wstring DoubleText(double value) {
   if (!std::isfinite(value) || value == 0.0) return L"0";
-  // Fifteen significant digits d1..d15 and the exponent of d1.
+  // Fifteen significant digits d1..d15 (the value rounded to nearest, a tie to the even one)
+  // and the exponent of d1, each guessed in extended precision and then settled exactly.
   const bool negative = value < 0;
-  const long double magnitude = std::fabs(static_cast<long double>(value));
-  int exponent = static_cast<int>(std::floor(std::log10(std::fabs(value))));
-  long double scaled = std::nearbyint(magnitude * PowerOfTen(14 - exponent));
-  if (scaled >= 1e15L) {
-    ++exponent;
-    scaled = std::nearbyint(magnitude * PowerOfTen(14 - exponent));
-  } else if (scaled < 1e14L) {
-    --exponent;
-    scaled = std::nearbyint(magnitude * PowerOfTen(14 - exponent));
+  const double magnitude = std::fabs(value);
+  const BinaryParts parts = PartsOf(magnitude);
+  int exponent = static_cast<int>(std::floor(std::log10(magnitude)));
+  while (CompareWithHalves(parts, 2, exponent) < 0) --exponent;      // below 10^exponent
+  while (CompareWithHalves(parts, 2, exponent + 1) >= 0) ++exponent;  // at least 10^(exponent+1)
+
+  constexpr std::uint64_t kLowest = 100000000000000;  // 10^14
+  const int power = exponent - 14;
+  const long double guess =
+      std::nearbyint(static_cast<long double>(magnitude) * PowerOfTen(-power));
+  std::uint64_t scaled = static_cast<std::uint64_t>(
+      std::min<long double>(std::max<long double>(guess, kLowest), 10 * kLowest));
+  for (;;) {
+    const int above = CompareWithHalves(parts, 2 * scaled + 1, power);
+    if (above > 0 || (above == 0 && (scaled & 1U) != 0)) {
+      ++scaled;
+      continue;
+    }
+    const int under = CompareWithHalves(parts, 2 * scaled - 1, power);
+    if (under < 0 || (under == 0 && (scaled & 1U) != 0)) {
+      --scaled;
+      continue;
+    }
+    break;
   }
-  std::uint64_t whole = static_cast<std::uint64_t>(scaled);
+  if (scaled == 10 * kLowest) {  // rounded up to the next power of ten
+    scaled = kLowest;
+    ++exponent;
+  }
+
   std::string digits(15, '0');
   for (int i = 14; i >= 0; --i) {
-    digits[static_cast<std::size_t>(i)] = static_cast<char>('0' + whole % 10);
-    whole /= 10;
+    digits[static_cast<std::size_t>(i)] = static_cast<char>('0' + scaled % 10);
+    scaled /= 10;
   }
   digits.erase(digits.find_last_not_of('0') + 1);
 

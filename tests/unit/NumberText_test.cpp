@@ -140,3 +140,52 @@ TEST(NumberText, DurationText_ClampsToWhatARowCanRun) {
   };
   for (const Case& c : cases) EXPECT_EQ(DurationText(c.setting), c.duration) << Narrow(c.setting);
 }
+
+// Texts that need every digit: the nearest double to the exact decimal value, a tie to the
+// even mantissa, however many digits or zeros the text holds.
+TEST(NumberText, LeadingNumber_IsCorrectlyRoundedForLongAndCloseTexts) {
+  const std::wstring half93 =
+      L"183432248739999399535107225939537791779671957993562077217433177953057607519868933078773"
+      L"661696";  // halfway between two doubles
+  std::wstring belowHalf93 = half93;
+  belowHalf93.back() = L'5';
+  struct Case {
+    std::wstring text;
+    double value;
+  } cases[] = {
+      {half93, 0x1.6831c59a972d6p+306},  // the tie goes to the even mantissa
+      {belowHalf93, 0x1.6831c59a972d5p+306},
+      {half93 + L".0000000000000000000000001", 0x1.6831c59a972d6p+306},
+      {L"9007199254740993", 0x1p+53},  // 2^53 + 1: halfway, to the even 2^53
+      {L"9007199254740993.000000000000000000000000000001", 0x1.0000000000001p+53},
+      {L"9007199254740992.999999999999999999999999999999", 0x1p+53},
+      {L"0." + std::wstring(58, L'0') + L"09999999999999947663342882", 0x1.011c2eaabe7c0p-196},
+      {L"0." + std::wstring(323, L'0') + L"24703282292062327208828439643411068618252990130716238"
+                                         L"2",  // just below half the smallest subnormal: to zero
+       0.0},
+      {L"0." + std::wstring(323, L'0') + L"247032822920623272088284396434110686182529901307162383",
+       0x1p-1074},
+      {L"17976931348623158" + std::wstring(292, L'0'), DBL_MAX},  // rounds to DBL_MAX
+      {L"17976931348623159" + std::wstring(292, L'0'), DBL_MAX},  // past it: saturates
+      {std::wstring(5000, L'0') + L"1." + std::wstring(5000, L'0') + L"1", 1.0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LeadingNumber(c.text), c.value) << Narrow(c.text);
+  }
+}
+
+TEST(NumberText, DoubleText_IsCorrectlyRoundedToFifteenDigits) {
+  struct Case {
+    double in;
+    std::wstring out;
+  } cases[] = {
+      {2.199242999239005e+80, L"219924299923900" + std::wstring(66, L'0')},
+      {1000000000000005.0, L"1000000000000000"},  // a tie: to the even fifteenth digit
+      {1000000000000015.0, L"1000000000000020"},
+      {10000000000000.25, L"10000000000000.2"},
+      {0x1p-1074, L"0." + std::wstring(323, L'0') + L"494065645841247"},
+      {DBL_MAX, L"179769313486232" + std::wstring(294, L'0')},
+      {9.999999999999995e22, L"100000000000000000000000"},  // rounds up to the next power
+  };
+  for (const Case& c : cases) EXPECT_EQ(DoubleText(c.in), c.out) << c.in;
+}
