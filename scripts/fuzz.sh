@@ -1,11 +1,31 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets (preset "fuzz") and runs each one for the given number of seconds
-# (default 60), all at once, each on a copy of its seed corpus so the committed one never grows.
-# Prints executions and coverage per target; exits non-zero if any target crashed or hung.
-# A crashing input is kept under build/fuzz/artifacts/<target>/.
+# Builds the libFuzzer targets (preset "fuzz") and runs each one, all at once, each on a copy of
+# its seed corpus so the committed one never grows.
+#
+#   scripts/fuzz.sh                  the run of the test command: every corpus input replayed,
+#                                    then a bounded run from a fixed seed. Same code, same verdict.
+#   scripts/fuzz.sh --random SECONDS exploring by hand: a random seed for SECONDS per target.
+#
+# Prints executions and coverage per target; exits non-zero if any target failed. A failing
+# input is kept under build/fuzz/artifacts/<target>/ and printed with the command that adds it to
+# the seed corpus: every input that ever failed stays there as a regression case.
 set -euo pipefail
 
-seconds="${1:-60}"
+mode=fixed
+seconds=0
+case "${1:-}" in
+  "") ;;
+  --random)
+    mode=random
+    seconds="${2:?usage: scripts/fuzz.sh [--random SECONDS]}"
+    ;;
+  *) echo "usage: scripts/fuzz.sh [--random SECONDS]" >&2; exit 2 ;;
+esac
+
+# Runs from the fixed seed: about half a minute of each target on one core.
+declare -A fixed_runs=([conversions]=100000 [ini_store]=100000)
+readonly fixed_seed=20261220
+
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build/fuzz"
 cd "$root"
@@ -15,38 +35,74 @@ mapfile -t targets < <(find tests/fuzz -maxdepth 1 -name 'fuzz_*.cpp' -printf '%
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --target "${targets[@]}"
 
+# The same seed explores the same inputs only where addresses repeat too: the instrumentation
+# counts how deep the stack reaches, and the stack's address moves with each start. So the
+# fixed run goes without address randomisation where the system allows it; the corpus is
+# never reloaded behind the fuzzer's back.
+same_addresses=()
+if [ "$mode" = fixed ] && setarch "$(uname -m)" -R true 2>/dev/null; then
+  same_addresses=(setarch "$(uname -m)" -R)
+fi
+
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+
+# One target: the corpus replayed, then the fixed or random run. -timeout catches a single
+# input that hangs; the outer timeout a run that never ends.
+run_target() {
+  local name=$1 binary=$2 artifacts=$3
+  local limit=$((seconds + 600))
+  local common=(-timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -reload=0
+                -artifact_prefix="$artifacts/")
+  timeout --kill-after=30 "$limit" "${same_addresses[@]}" "$binary" "${common[@]}" \
+    -seed="$fixed_seed" -runs=0 "tests/fuzz/corpus/$name" || return
+  if [ "$mode" = fixed ]; then
+    timeout --kill-after=30 "$limit" "${same_addresses[@]}" "$binary" "${common[@]}" \
+      -seed="$fixed_seed" \
+      -runs="${fixed_runs[$name]:-100000}" "$work/$name"
+  else
+    timeout --kill-after=30 "$limit" "$binary" "${common[@]}" -seed=0 \
+      -max_total_time="$seconds" "$work/$name"
+  fi
+}
 
 declare -A pids
 for target in "${targets[@]}"; do
   name="${target#fuzz_}"
   mkdir -p "$work/$name" "$build/artifacts/$name"
   cp "tests/fuzz/corpus/$name/"* "$work/$name/"
-  # -timeout catches a single input that hangs; the outer timeout a run that never ends.
-  timeout --kill-after=30 "$((seconds + 120))" \
-    "$build/tests/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -print_final_stats=1 -artifact_prefix="$build/artifacts/$name/" "$work/$name" \
-    >"$work/$name.log" 2>&1 &
+  run_target "$name" "$build/tests/fuzz/$target" "$build/artifacts/$name" >"$work/$name.log" 2>&1 &
   pids[$name]=$!
 done
 
 failed=0
+passed=0
 for target in "${targets[@]}"; do
   name="${target#fuzz_}"
   status=0
   wait "${pids[$name]}" || status=$?
   log="$work/$name.log"
-  units="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)"
+  units="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | tail -n 1 |
+    grep -o '[0-9]*$' || true)"
   cov="$(grep -E '^#[0-9]+[[:space:]]+DONE' "$log" | tail -n 1 | grep -o 'cov: [0-9]*' || true)"
   if [[ $status -eq 0 ]]; then
     printf '%-12s ok      executions %s  %s\n' "$name" "${units:-?}" "${cov:-cov: ?}"
-  else
-    failed=1
-    printf '%-12s FAILED  (exit %d)  executions %s\n' "$name" "$status" "${units:-?}"
-    grep -E 'ERROR|SUMMARY|^[a-z].*: |section \[|Test unit written' "$log" | head -n 20 || true
-    cp "$log" "$build/artifacts/$name/last-run.log"
-    echo "  log: $build/artifacts/$name/last-run.log"
+    passed=$((passed + 1))
+    continue
+  fi
+  failed=$((failed + 1))
+  printf '%-12s FAILED  (exit %d)  executions %s\n' "$name" "$status" "${units:-?}"
+  grep -E 'INFO: Seed' "$log" | tail -n 1 | sed 's/^/  /' || true
+  grep -E 'ERROR|SUMMARY|^[a-z].*: |section \[|Test unit written' "$log" | head -n 20 || true
+  cp "$log" "$build/artifacts/$name/last-run.log"
+  echo "  log: $build/artifacts/$name/last-run.log"
+  input="$(grep -o 'Test unit written to .*' "$log" | tail -n 1 | sed 's/Test unit written to //')"
+  if [ -n "$input" ] && [ -f "$input" ]; then
+    echo "  failing input ($(stat -c %s "$input") bytes):"
+    od -A d -c "$input" | head -n 20 | sed 's/^/    /'
+    echo "  keep it as a regression case once fixed:"
+    echo "    cp '$input' tests/fuzz/corpus/$name/regress-<what-it-shows>"
   fi
 done
-exit "$failed"
+echo "fuzz: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]

@@ -2,16 +2,15 @@
 # Runs every test of Sorvane from a fresh clone on Debian 12 (as root): installs what the
 # tests need, builds the Linux and Win32 programs, and runs the unit tests, the end-to-end
 # tests under Xvfb and under Wine, the sanitizer build and the fuzz targets.
-# Usage: scripts/test.sh [--no-fuzz] [--fuzz-seconds N]
+# Every stage is part of the verdict: a stage whose script is missing fails the run.
+# Usage: scripts/test.sh [--no-fuzz]
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 fuzz=1
-fuzz_seconds=60
 while [ $# -gt 0 ]; do
   case "$1" in
     --no-fuzz) fuzz=0 ;;
-    --fuzz-seconds) fuzz_seconds=$2; shift ;;
     *) echo "unknown option: $1" >&2; exit 2 ;;
   esac
   shift
@@ -45,6 +44,12 @@ stage() {  # name, command...: runs one stage and adds its counts to the tally
   return 0
 }
 
+script() {  # path, arguments...: a stage's own script, which must be there and executable
+  if [ ! -f "$1" ]; then echo "stage script missing: $1"; return 1; fi
+  if [ ! -x "$1" ]; then echo "stage script not executable: $1"; return 1; fi
+  "$@"
+}
+
 echo "=== dependencies"
 bash scripts/install-deps.sh all || { echo "dependency install failed"; exit 1; }
 
@@ -52,18 +57,14 @@ stage "linux build" bash -c "cmake --preset linux >/dev/null && cmake --build bu
 stage "linux tests (unit and end-to-end under Xvfb)" \
   ctest --test-dir build/linux --output-on-failure -j "$jobs" --timeout 600
 stage "win32 build" bash -c "cmake --preset win32 >/dev/null && cmake --build build/win32 -j $jobs"
-if [ -x tests/e2e/win32/run.sh ]; then
-  stage "win32 end-to-end under Wine" tests/e2e/win32/run.sh build/win32
-fi
-if [ -x tests/e2e/hostile/run.sh ]; then
-  stage "hostile settings files and decoy hook libraries, both programs" \
-    tests/e2e/hostile/run.sh build/linux build/win32
-fi
-if [ -x scripts/sanitize.sh ]; then
-  stage "unit tests under ASan and UBSan" scripts/sanitize.sh
-fi
-if [ "$fuzz" -eq 1 ] && [ -x scripts/fuzz.sh ]; then
-  stage "fuzz targets, ${fuzz_seconds} s each" scripts/fuzz.sh "$fuzz_seconds"
+stage "win32 unit tests under Wine (the core as the Windows program ships it)" \
+  script tests/unit/win32/run.sh
+stage "win32 end-to-end under Wine" script tests/e2e/win32/run.sh build/win32
+stage "hostile settings files and decoy hook libraries, both programs" \
+  script tests/e2e/hostile/run.sh build/linux build/win32
+stage "unit tests under ASan and UBSan" script scripts/sanitize.sh
+if [ "$fuzz" -eq 1 ]; then
+  stage "fuzz targets: corpus replayed, then a fixed-seed run" script scripts/fuzz.sh
 fi
 
 echo

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/posix/Utf8_posix.h"
+#include "unit/posix/GlibcReference.h"
 #include "window/Form1.h"
 #include "window/NumberText.h"
 
@@ -51,6 +52,20 @@ void CheckDuration(const std::wstring& setting) {
   if (ToInt16(value) != rounded) Fail("duration's 16-bit value differs from its rounding", setting);
 }
 
+std::uint64_t Bits(double value) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+// The number a text begins with reads as glibc's correctly rounded reading of it.
+void CheckAgainstGlibc(const std::wstring& text) {
+  std::string narrow;
+  for (wchar_t c : text) narrow += c < 0x80 ? static_cast<char>(c) : '?';
+  const double expected = numbergen::GlibcValue(numbergen::LeadingNumberText(narrow));
+  if (Bits(LeadingNumber(text)) != Bits(expected)) Fail("reading differs from glibc's", text);
+}
+
 // A stored position is taken only when the whole text is a number that fits 32 bits, and then
 // it is that number rounded.
 void CheckPosition(const std::wstring& text) {
@@ -65,6 +80,10 @@ void CheckPosition(const std::wstring& text) {
 void CheckWrittenNumber(double value) {
   const std::wstring text = DoubleText(value);
   if (!IsPlainDecimal(text)) Fail("written number is no plain decimal", text);
+  const std::string expected = numbergen::GlibcText(value);
+  if (text != std::wstring(expected.begin(), expected.end())) {
+    Fail("written number differs from glibc's", text);
+  }
   const double back = LeadingNumber(text);
   if (DoubleText(back) != text) Fail("written number does not read back", text);
   if (!std::isfinite(value) || std::fabs(value) < std::numeric_limits<double>::min()) return;
@@ -88,6 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::wstring text = DecodeUtf8(bytes);
   CheckUtf8(text);
   CheckDuration(text);
+  CheckAgainstGlibc(text);
   CheckPosition(text);
   (void)ToInt32(LeadingNumber(text));
 

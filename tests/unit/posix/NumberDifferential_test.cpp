@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "GlibcReference.h"
 #include "NumberGenerator.h"
 #include "window/NumberText.h"
 
@@ -25,46 +26,13 @@ namespace {
 
 using namespace sorvane;
 using numbergen::Generator;
+using numbergen::GlibcText;
+using numbergen::GlibcValue;
 
 std::uint64_t Bits(double value) {
   std::uint64_t bits;
   std::memcpy(&bits, &value, sizeof bits);
   return bits;
-}
-
-// glibc's reading of the number a generated text begins with; beyond the double range, the
-// largest double (the program saturates there).
-double GlibcValue(const std::string& number) {
-  if (number.empty() || number == "-" || number == "+") return 0.0;
-  const double value = std::strtod(number.c_str(), nullptr);
-  if (std::isinf(value)) return std::copysign(DBL_MAX, value);
-  return value;
-}
-
-// glibc's rounding to fifteen significant digits, laid out as the program writes numbers: no
-// exponent, no trailing zeros, no point for a whole number.
-std::string GlibcText(double value) {
-  if (!std::isfinite(value) || value == 0.0) return "0";
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.14e", value);
-  const char* p = buffer;
-  std::string text = *p == '-' ? "-" : "";
-  if (*p == '-') ++p;
-  std::string digits(1, *p++);
-  ++p;  // the point
-  while (*p != 'e') digits += *p++;
-  const int exponent = std::atoi(p + 1);
-  digits.erase(digits.find_last_not_of('0') + 1);
-  const int whole = exponent + 1;
-  if (whole <= 0) {
-    text += "0." + std::string(static_cast<std::size_t>(-whole), '0') + digits;
-  } else if (static_cast<std::size_t>(whole) >= digits.size()) {
-    text += digits + std::string(static_cast<std::size_t>(whole) - digits.size(), '0');
-  } else {
-    text += digits.substr(0, static_cast<std::size_t>(whole)) + "." +
-            digits.substr(static_cast<std::size_t>(whole));
-  }
-  return text;
 }
 
 std::string Narrow(const std::wstring& wide) { return std::string(wide.begin(), wide.end()); }
