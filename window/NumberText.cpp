@@ -242,7 +242,7 @@ std::wstring DoubleText(double value) {
   const double magnitude = std::fabs(value);
   const BinaryParts parts = PartsOf(magnitude);
   int exponent = static_cast<int>(std::floor(std::log10(magnitude)));
-  while (CompareWithHalves(parts, 2, exponent) < 0) --exponent;      // below 10^exponent
+  while (CompareWithHalves(parts, 2, exponent) < 0) --exponent;       // below 10^exponent
   while (CompareWithHalves(parts, 2, exponent + 1) >= 0) ++exponent;  // at least 10^(exponent+1)
 
   constexpr std::uint64_t kLowest = 100000000000000;  // 10^14

@@ -160,8 +160,9 @@ TEST(NumberText, LeadingNumber_IsCorrectlyRoundedForLongAndCloseTexts) {
       {L"9007199254740993.000000000000000000000000000001", 0x1.0000000000001p+53},
       {L"9007199254740992.999999999999999999999999999999", 0x1p+53},
       {L"0." + std::wstring(58, L'0') + L"09999999999999947663342882", 0x1.011c2eaabe7c0p-196},
-      {L"0." + std::wstring(323, L'0') + L"24703282292062327208828439643411068618252990130716238"
-                                         L"2",  // just below half the smallest subnormal: to zero
+      {L"0." + std::wstring(323, L'0') +
+           L"24703282292062327208828439643411068618252990130716238"
+           L"2",  // just below half the smallest subnormal: to zero
        0.0},
       {L"0." + std::wstring(323, L'0') + L"247032822920623272088284396434110686182529901307162383",
        0x1p-1074},

@@ -86,9 +86,14 @@ class Generator {
     if (Below(8) == 0) number = std::string(static_cast<std::size_t>(Between(1, 5)), '0') + number;
     std::string sign;
     switch (Below(6)) {
-      case 0: sign = "-"; break;
-      case 1: sign = "+"; break;
-      default: break;
+      case 0:
+        sign = "-";
+        break;
+      case 1:
+        sign = "+";
+        break;
+      default:
+        break;
     }
     static const char* const kBefore[] = {"", "", "", " ", "\t", "  "};
     static const char* const kAfter[] = {"", "", "", "s", "min", " ", "e5", ".3", "x1", "E-2"};
@@ -106,10 +111,14 @@ class Generator {
   // Decimal digits with an optional point: never an exponent.
   std::string NumberBody() {
     switch (Below(10)) {
-      case 0: return Digits(Between(1, 6));
-      case 1: return Digits(Between(1, 4)) + "." + Digits(Between(1, 6));
-      case 2: return WithPoint(Digits(Between(15, 20), true));
-      case 3: return WithPoint(Digits(Between(20, 120), true));
+      case 0:
+        return Digits(Between(1, 6));
+      case 1:
+        return Digits(Between(1, 4)) + "." + Digits(Between(1, 6));
+      case 2:
+        return WithPoint(Digits(Between(15, 20), true));
+      case 3:
+        return WithPoint(Digits(Between(20, 120), true));
       case 4:  // tiny: hundreds of zeros behind the point
         return "0." + std::string(static_cast<std::size_t>(Between(0, 420)), '0') +
                Digits(Between(1, 40), true);
@@ -118,8 +127,10 @@ class Generator {
         if (Below(2)) s += "." + Digits(Between(1, 5));
         return s;
       }
-      case 6: return Halfway(false);
-      case 7: return Halfway(true);
+      case 6:
+        return Halfway(false);
+      case 7:
+        return Halfway(true);
       case 8: {  // around the largest double
         std::string s = "17976931348623157" + Digits(Between(0, 5));
         s += std::string(309 - s.size(), '0');
@@ -152,10 +163,12 @@ class Generator {
     std::snprintf(buffer, sizeof buffer, "%.800Le", mid);
     std::string exact = Plain(buffer);
     switch (Below(3)) {
-      case 0: return exact;
+      case 0:
+        return exact;
       case 1: {  // cut: just below the halfway point
-        const std::size_t keep = exact.size() - static_cast<std::size_t>(Below(
-                                     static_cast<int>(std::min<std::size_t>(exact.size(), 40))));
+        const std::size_t keep =
+            exact.size() - static_cast<std::size_t>(
+                               Below(static_cast<int>(std::min<std::size_t>(exact.size(), 40))));
         std::string cut = exact.substr(0, std::max<std::size_t>(keep, 1));
         if (cut.back() == '.') cut.pop_back();
         return cut;
