@@ -7,9 +7,12 @@ build=$(cd "$1" && pwd)
 FILES=$(cd "$2" && pwd)
 HERE=$(cd "$(dirname "$0")" && pwd)
 export SORVANE_BIN_DIR=$build/bin XPROBE=$build/tests/e2e/linux/xprobe
-for f in "$SORVANE_BIN_DIR/Sorvane" "$SORVANE_BIN_DIR/libKeyHook.so" "$XPROBE"; do
+caption_file=$build/tests/e2e/caption.txt
+for f in "$SORVANE_BIN_DIR/Sorvane" "$SORVANE_BIN_DIR/libKeyHook.so" "$XPROBE" "$caption_file"; do
   [ -f "$f" ] || { echo "missing $f (build the linux preset first)" >&2; exit 2; }
 done
+SORVANE_CAPTION=$(cat "$caption_file")
+export SORVANE_CAPTION
 source "$HERE/../linux/lib.sh"
 set +e
 

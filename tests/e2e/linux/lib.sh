@@ -5,10 +5,11 @@ set -euo pipefail
 
 : "${SORVANE_BIN_DIR:?where the built Sorvane and libKeyHook.so are}"
 : "${XPROBE:?the built xprobe}"
+: "${SORVANE_CAPTION:?the caption the built program gives its window}"
 
 readonly TIMEOUT=30       # seconds for anything that should come at once
 readonly CLIENT_W=196 CLIENT_H=299
-readonly CAPTION="Sorvane Ver1.00"
+readonly CAPTION=$SORVANE_CAPTION
 
 WORK=$(mktemp -d)
 APP="$WORK/app"

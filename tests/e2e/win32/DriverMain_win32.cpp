@@ -17,7 +17,8 @@
 namespace driver {
 namespace {
 
-constexpr const wchar_t* kCaption = L"Sorvane Ver1.00";
+// The caption the built program gives its window, from the build's version.
+constexpr const wchar_t* kCaption = SORVANE_E2E_CAPTION;
 constexpr double kTimeout = 20;
 
 using Args = std::vector<std::wstring>;
@@ -39,7 +40,7 @@ HWND Target() {
   HWND window = nullptr;
   PollUntil(kTimeout, [&] { return (window = FindVisible(kCaption)) != nullptr; });
   if (window == nullptr) {
-    std::printf("no visible window \"Sorvane Ver1.00\"\n");
+    std::printf("no visible window \"%s\"\n", Utf8(kCaption).c_str());
     std::exit(2);
   }
   return window;

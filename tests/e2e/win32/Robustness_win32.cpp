@@ -13,7 +13,8 @@
 namespace driver {
 namespace {
 
-constexpr const wchar_t* kCaption = L"Sorvane Ver1.00";
+// The caption the built program gives its window, from the build's version.
+constexpr const wchar_t* kCaption = SORVANE_E2E_CAPTION;
 constexpr double kTimeout = 20;
 constexpr int kRows = 12;
 
