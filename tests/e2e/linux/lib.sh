@@ -123,6 +123,17 @@ is_above() { net_wm_state | grep -q _NET_WM_STATE_ABOVE; }
 not_above() { ! is_above; }
 focus_is() { [ "$(xdotool getwindowfocus)" = "$1" ]; }
 
+# Opens a window of another program that writes each key it gets to the file given ("<key>
+# real" or "<key> sent"), and gives it the focus.
+focus_other_window() {
+  "$XPROBE" keywin "e2e other" "$1" &
+  PIDS+=($!)
+  local other
+  other=$(probe find "e2e other" $TIMEOUT) || fail "no other window"
+  xdotool windowactivate "$other"
+  poll $TIMEOUT focus_is "$other" || fail "the other window did not get the focus"
+}
+
 # Opens the drop-down by clicking the menu bar's entry: sets PX PY PW PH of the drop-down.
 open_menu() {
   xdotool mousemove $((CX + 20)) $((CY + MENU / 2)) click 1
