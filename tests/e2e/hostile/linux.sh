@@ -7,9 +7,12 @@ build=$(cd "$1" && pwd)
 FILES=$(cd "$2" && pwd)
 HERE=$(cd "$(dirname "$0")" && pwd)
 export SORVANE_BIN_DIR=$build/bin XPROBE=$build/tests/e2e/linux/xprobe
-for f in "$SORVANE_BIN_DIR/Sorvane" "$SORVANE_BIN_DIR/libKeyHook.so" "$XPROBE"; do
+caption_file=$build/tests/e2e/caption.txt
+for f in "$SORVANE_BIN_DIR/Sorvane" "$SORVANE_BIN_DIR/libKeyHook.so" "$XPROBE" "$caption_file"; do
   [ -f "$f" ] || { echo "missing $f (build the linux preset first)" >&2; exit 2; }
 done
+SORVANE_CAPTION=$(cat "$caption_file")
+export SORVANE_CAPTION
 source "$HERE/../linux/lib.sh"
 set +e
 
@@ -233,12 +236,7 @@ case_decoy_with_library() {
   no_box || fail "a warning box came up"
   grep -qs "$APP/libKeyHook.so" "/proc/$APP_PID/maps" || fail "the real library is not mapped"
   no_decoy_in_maps || fail "a decoy is mapped"
-  "$XPROBE" keywin "e2e other" "$WORK/other.keys" &
-  PIDS+=($!)
-  local other
-  other=$(probe find "e2e other" $TIMEOUT) || fail "no other window"
-  xdotool windowactivate "$other"
-  poll $TIMEOUT focus_is "$other" || fail "the other window did not get the focus"
+  focus_other_window "$WORK/other.keys"
   xdotool key F3
   wait_cyan 2 98 || fail "F3 from another program's focus did not restart row 2"
   xdotool windowactivate "$WID"
@@ -256,12 +254,7 @@ case_other_keys_not_forwarded() {
   "$XPROBE" watch-keys "$WID" "$WORK/sorvane.keys" &
   PIDS+=($!)
   poll $TIMEOUT grep -qs ready "$WORK/sorvane.keys" || fail "key watcher"
-  "$XPROBE" keywin "e2e other" "$WORK/other.keys" &
-  PIDS+=($!)
-  local other
-  other=$(probe find "e2e other" $TIMEOUT) || fail "no other window"
-  xdotool windowactivate "$other"
-  poll $TIMEOUT focus_is "$other" || fail "the other window did not get the focus"
+  focus_other_window "$WORK/other.keys"
   local keys=(a z 1 space Tab Return BackSpace Escape Left Delete Shift_L Control_L Alt_L Super_L
     shift+a ctrl+c alt+x F13 F24)
   xdotool key "${keys[@]}" F5

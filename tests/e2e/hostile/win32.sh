@@ -6,73 +6,14 @@
 # SORVANE_HOSTILE_CASES="name ..." runs only the cases named.
 set -u
 
-build=$(cd "$1" && pwd)
 FILES=$(cd "$2" && pwd)
 HERE=$(cd "$(dirname "$0")" && pwd)
-exe=$build/platform/win32/Sorvane.exe
-dll=$build/keyhook/win32/KeyHook.dll
-driver_exe=$build/tests/e2e/win32/sorvane_e2e_driver.exe
-for f in "$exe" "$dll" "$driver_exe"; do
-  [ -f "$f" ] || { echo "missing $f (build the win32 preset first)" >&2; exit 2; }
-done
+. "$HERE/../win32/lib.sh"
+win32_setup "$1" hostile-win32
+case_prefix="win32 "
 
-work=$(mktemp -d /tmp/sorvane-hostile-win32.XXXXXX)
-export WINEPREFIX=$work/prefix
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
-xvfb_pid=""
-app_pid=""
-
-stop_app() {
-  [ -n "$app_pid" ] || return 0
-  if kill -0 "$app_pid" 2>/dev/null; then
-    driver terminate >/dev/null
-    for _ in $(seq 1 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-    for child in $(ps -o pid= --ppid "$app_pid"); do kill "$child" 2>/dev/null; done
-    kill "$app_pid" 2>/dev/null
-  fi
-  wait "$app_pid" 2>/dev/null
-  app_pid=""
-}
-cleanup() {
-  stop_app
-  chmod -R u+rwX "$work" 2>/dev/null
-  if [ -d "$WINEPREFIX" ]; then wineserver -k >/dev/null 2>&1; fi
-  if [ -n "${nobody_home:-}" ] && [ -d "$nobody_home/prefix" ]; then "${as_nobody[@]}" wineserver -k >/dev/null 2>&1; fi
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; fi
-  # The server may still be saving the prefix's registry as it goes.
-  for _ in $(seq 1 50); do rm -rf "$work" 2>/dev/null && break; sleep 0.1; done
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-
-# A display of our own; Xvfb names its number once it listens.
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 1 300); do
-  [ "$(wc -l <"$work/display")" -ge 1 ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || break
-  sleep 0.1
-done
-[ "$(wc -l <"$work/display")" -ge 1 ] || { echo "Xvfb did not start" >&2; exit 2; }
-export DISPLAY=":$(head -n1 "$work/display")"
-
-# Without a window manager, Wine draws the frames itself (caption, close box); a crash ends the
-# program instead of waiting on a dialog.
-wineboot -i >/dev/null 2>&1
-wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
-wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
-wineserver -w
-
-app=$work/app
-ini=$app/Sorvane.ini
-cp "$driver_exe" "$work/driver.exe"
 # Wine runs as root, or for the permission cases as nobody in a prefix of nobody's own, for whom
-# the file modes mean what they say. $as is the command that runs a Wine command as that user.
-as=()
-driver() { "${as[@]}" wine "$work/driver.exe" "$@" 2>/dev/null | tr -d '\r'; return "${PIPESTATUS[0]}"; }
-
+# the file modes mean what they say: then $as is the command that runs a Wine command as nobody.
 nobody_home=$work/nobody
 nobody_ready=""
 as_nobody=(setpriv --reuid=nobody --regid=nogroup --clear-groups
@@ -85,53 +26,12 @@ nobody_prefix() {
   chmod 0755 "$work"
   chmod -R a+rX "$work/driver.exe"
   mkdir -p "$nobody_home" && chown nobody:nogroup "$nobody_home" || return 1
-  "${as_nobody[@]}" wineboot -i >/dev/null 2>&1
-  "${as_nobody[@]}" wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
-    >/dev/null 2>&1
-  "${as_nobody[@]}" wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f \
-    >/dev/null 2>&1 || return 1
-  "${as_nobody[@]}" wineserver -w
+  boot_prefix "${as_nobody[@]}" || return 1
   nobody_ready=0
 }
 
-# The program in a fresh folder of its own, with the hook unless told otherwise.
-fresh_app() {
-  chmod -R u+rwX "$app" 2>/dev/null
-  rm -rf "$app"
-  mkdir -p "$app"
-  cp "$exe" "$app/"
-  [ "${1:-}" = no-hook ] || cp "$dll" "$app/"
-}
-# Starts the program from a folder (its own unless given).
-start_app() {
-  (cd "${1:-$app}" && exec "${as[@]}" wine "$app/Sorvane.exe" >/dev/null 2>&1) &
-  app_pid=$!
-}
-wait_app_exit() {
-  for _ in $(seq 1 200); do
-    kill -0 "$app_pid" 2>/dev/null || { wait "$app_pid" 2>/dev/null; app_pid=""; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-
-detail=""
-# expect <what> <wanted> <command...>: runs a driver command and compares its output.
-expect() {
-  local what=$1 wanted=$2 seen
-  shift 2
-  seen=$("$@")
-  if [ "$seen" != "$wanted" ]; then
-    detail="$what: got '$seen', wanted '$wanted'"
-    return 1
-  fi
-}
-close_by() {
-  case $1 in
-    menu) expect "pick 閉じる" picked driver pick 2 ;;
-    close-box) expect "close box" clicked driver close-box ;;
-  esac || return 1
-  wait_app_exit || { detail="the program did not end after closing by $1"; return 1; }
+on_cleanup() {
+  if [ -n "${nobody_home:-}" ] && [ -d "$nobody_home/prefix" ]; then "${as_nobody[@]}" wineserver -k >/dev/null 2>&1; fi
 }
 
 # One settings file against the program: it must start as the file says, and on closing leave
@@ -296,31 +196,16 @@ other_keys_not_forwarded() {
 }
 
 selected() { [ -z "${SORVANE_HOSTILE_CASES:-}" ] || [[ " $SORVANE_HOSTILE_CASES " == *" $1 "* ]]; }
-run_one() {
-  local name=$1 rc
-  shift
-  detail=""
-  "$@"
-  rc=$?
-  case $rc in
-    0) echo "PASS win32 $name" ;;
-    77) echo "SKIP win32 $name: $detail" ;;
-    *) echo "FAIL win32 $name: $detail" ;;
-  esac
-  stop_app
-  as=()
-}
 
 start=$SECONDS
 closer=menu
 while IFS=$'\t' read -r name kind front top left keys; do
   selected "$name" || continue
-  run_one "$name" settings_case "$name" "$kind" "$front" "$top" "$left" "$keys" "$closer" \
-    </dev/null
+  run_case "$name" settings_case "$name" "$kind" "$front" "$top" "$left" "$keys" "$closer"
   if [ "$closer" = menu ]; then closer=close-box; else closer=menu; fi
 done <"$FILES/cases.tsv"
 for c in decoy_without_library decoy_with_library other_keys_not_forwarded; do
   selected "$c" || continue
-  run_one "$c" "$c" </dev/null
+  run_case "$c" "$c"
 done
 echo "win32 took $((SECONDS - start)) s"

@@ -5,10 +5,11 @@ set -euo pipefail
 
 : "${SORVANE_BIN_DIR:?where the built Sorvane and libKeyHook.so are}"
 : "${XPROBE:?the built xprobe}"
+: "${SORVANE_CAPTION:?the caption the built program gives its window}"
 
 readonly TIMEOUT=30       # seconds for anything that should come at once
 readonly CLIENT_W=196 CLIENT_H=299
-readonly CAPTION="Sorvane Ver1.00"
+readonly CAPTION=$SORVANE_CAPTION
 
 WORK=$(mktemp -d)
 APP="$WORK/app"
@@ -121,6 +122,17 @@ net_wm_state() { xprop -id "$WID" _NET_WM_STATE; }
 is_above() { net_wm_state | grep -q _NET_WM_STATE_ABOVE; }
 not_above() { ! is_above; }
 focus_is() { [ "$(xdotool getwindowfocus)" = "$1" ]; }
+
+# Opens a window of another program that writes each key it gets to the file given ("<key>
+# real" or "<key> sent"), and gives it the focus.
+focus_other_window() {
+  "$XPROBE" keywin "e2e other" "$1" &
+  PIDS+=($!)
+  local other
+  other=$(probe find "e2e other" $TIMEOUT) || fail "no other window"
+  xdotool windowactivate "$other"
+  poll $TIMEOUT focus_is "$other" || fail "the other window did not get the focus"
+}
 
 # Opens the drop-down by clicking the menu bar's entry: sets PX PY PW PH of the drop-down.
 open_menu() {

@@ -115,12 +115,7 @@ case_global_keys() {
   "$XPROBE" watch-keys "$WID" "$WORK/sorvane.keys" &
   PIDS+=($!)
   poll $TIMEOUT grep -qs ready "$WORK/sorvane.keys" || fail "key watcher"
-  "$XPROBE" keywin "e2e other" "$WORK/other.keys" &
-  PIDS+=($!)
-  local other
-  other=$(probe find "e2e other" $TIMEOUT) || fail "no other window"
-  xdotool windowactivate "$other"
-  poll $TIMEOUT focus_is "$other" || fail "the other window did not get the focus"
+  focus_other_window "$WORK/other.keys"
   # F5 marks the end: a second delivery of F3 would come before it.
   xdotool key F3 F5
   wait_cyan 2 98 || fail "row 2 not restarted from another program's focus"

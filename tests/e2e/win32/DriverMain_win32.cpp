@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "Driver_win32.h"
 #include "Input_win32.h"
 #include "Menu_win32.h"
 #include "Pixels_win32.h"
@@ -16,34 +18,6 @@
 
 namespace driver {
 namespace {
-
-constexpr const wchar_t* kCaption = L"Sorvane Ver1.00";
-constexpr double kTimeout = 20;
-
-using Args = std::vector<std::wstring>;
-
-std::string Utf8(const std::wstring& text) {
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  std::string out(size > 0 ? size - 1 : 0, '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, out.data(), size, nullptr, nullptr);
-  return out;
-}
-
-int Say(bool ok, const std::string& text) {
-  std::printf("%s\n", text.c_str());
-  std::fflush(stdout);
-  return ok ? 0 : 1;
-}
-
-HWND Target() {
-  HWND window = nullptr;
-  PollUntil(kTimeout, [&] { return (window = FindVisible(kCaption)) != nullptr; });
-  if (window == nullptr) {
-    std::printf("no visible window \"Sorvane Ver1.00\"\n");
-    std::exit(2);
-  }
-  return window;
-}
 
 int Number(const Args& args, std::size_t i) { return i < args.size() ? _wtoi(args[i].c_str()) : 0; }
 std::wstring Text(const Args& args, std::size_t i) { return i < args.size() ? args[i] : L""; }
@@ -299,32 +273,13 @@ int DismissBox(const Args& args) {
 
 // With the driver's own window in front, a key pressed there; prints how many key-downs of it
 // the driver's window got.
-int OwnWindowKeyDowns = 0;
-WORD OwnWindowKey = 0;
-
-LRESULT CALLBACK OwnWindowProcedure(HWND window, UINT message, WPARAM w, LPARAM l) {
-  if (message == WM_KEYDOWN && w == OwnWindowKey) ++OwnWindowKeyDowns;
-  return DefWindowProcW(window, message, w, l);
-}
-
 int KeyElsewhere(const Args& args) {
   Target();
-  OwnWindowKey = KeyCode(Utf8(Text(args, 0)));
-  WNDCLASSW windowClass{};
-  windowClass.lpfnWndProc = OwnWindowProcedure;
-  windowClass.hInstance = GetModuleHandleW(nullptr);
-  windowClass.lpszClassName = L"SorvaneTestDriver";
-  RegisterClassW(&windowClass);
-  HWND own =
-      CreateWindowExW(0, windowClass.lpszClassName, L"driver", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                      600, 400, 240, 120, nullptr, nullptr, windowClass.hInstance, nullptr);
-  if (!BringToFront(own, kTimeout)) return Say(false, "own window not in front");
-  PressKey(OwnWindowKey);
-  const bool got = PollUntil(kTimeout, [] { return OwnWindowKeyDowns > 0; });
-  // A second key-down, if any, would follow at once: give it a moment to show.
-  PollUntil(0.5, [] { return false; });
-  DestroyWindow(own);
-  return Say(got, "own window key-downs " + std::to_string(OwnWindowKeyDowns));
+  const WORD key = KeyCode(Utf8(Text(args, 0)));
+  std::optional<KeyDowns> keyDowns = PressInOwnWindow({key});
+  if (!keyDowns) return Say(false, "own window not in front");
+  const int count = (*keyDowns)[key];
+  return Say(count > 0, "own window key-downs " + std::to_string(count));
 }
 
 }  // namespace

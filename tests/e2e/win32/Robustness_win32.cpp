@@ -4,61 +4,21 @@
 
 #include <windows.h>
 
-#include <cstdio>
-#include <map>
+#include <optional>
 
+#include "Driver_win32.h"
 #include "Input_win32.h"
 #include "Rows_win32.h"
 
 namespace driver {
 namespace {
 
-constexpr const wchar_t* kCaption = L"Sorvane Ver1.00";
-constexpr double kTimeout = 20;
 constexpr int kRows = 12;
-
-std::string Utf8(const std::wstring& text) {
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  std::string out(size > 0 ? size - 1 : 0, '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, out.data(), size, nullptr, nullptr);
-  return out;
-}
-
-int Say(bool ok, const std::string& text) {
-  std::printf("%s\n", text.c_str());
-  std::fflush(stdout);
-  return ok ? 0 : 1;
-}
-
-HWND Target() {
-  HWND window = nullptr;
-  PollUntil(kTimeout, [&] { return (window = FindVisible(kCaption)) != nullptr; });
-  return window;
-}
-
-// Key-downs the driver's own window got, by virtual-key code.
-std::map<WPARAM, int> ownKeyDowns;
-
-LRESULT CALLBACK OwnWindowProcedure(HWND window, UINT message, WPARAM w, LPARAM l) {
-  switch (message) {
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-      ++ownKeyDowns[w];
-      return 0;
-    // Alt on its own would put the window into menu mode and keep the keys after it.
-    case WM_SYSKEYUP:
-    case WM_SYSCHAR:
-      return 0;
-    default:
-      return DefWindowProcW(window, message, w, l);
-  }
-}
 
 }  // namespace
 
 int PressAll(const Args&) {
   HWND window = Target();
-  if (window == nullptr) return Say(false, "no window");
   for (int row = 0; row < kRows; ++row) {
     // A row of 0 seconds shows its full bar only until the next tick, which may come right
     // after the press: then the key is pressed again.
@@ -76,7 +36,6 @@ int PressAll(const Args&) {
 
 int KeyTexts(const Args& args) {
   HWND window = Target();
-  if (window == nullptr) return Say(false, "no window");
   for (std::size_t row = 0; row < args.size(); ++row) {
     std::string why;
     const int r = static_cast<int>(row);
@@ -109,27 +68,15 @@ int KeysElsewhere(const Args& args) {
     if (code == 0) return Say(false, "unknown key " + Utf8(name));
     keys.push_back(code);
   }
-  WNDCLASSW windowClass{};
-  windowClass.lpfnWndProc = OwnWindowProcedure;
-  windowClass.hInstance = GetModuleHandleW(nullptr);
-  windowClass.lpszClassName = L"SorvaneTestElsewhere";
-  RegisterClassW(&windowClass);
-  HWND own =
-      CreateWindowExW(0, windowClass.lpszClassName, L"elsewhere", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                      600, 400, 240, 120, nullptr, nullptr, windowClass.hInstance, nullptr);
-  if (!BringToFront(own, kTimeout)) return Say(false, "own window not in front");
-  for (WORD key : keys) PressKey(key);
-  const bool all = PollUntil(kTimeout, [&] {
-    for (WORD key : keys)
-      if (ownKeyDowns[key] == 0) return false;
-    return true;
-  });
-  // A second key-down of any of them, if one came, would follow at once.
-  PollUntil(0.5, [] { return false; });
-  DestroyWindow(own);
+  std::optional<KeyDowns> keyDowns = PressInOwnWindow(keys);
+  if (!keyDowns) return Say(false, "own window not in front");
+  bool all = true;
   std::string seen = "own window key-downs";
-  for (std::size_t i = 0; i < keys.size(); ++i)
-    seen += " " + Utf8(args[i]) + ":" + std::to_string(ownKeyDowns[keys[i]]);
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const int count = (*keyDowns)[keys[i]];
+    all = all && count > 0;
+    seen += " " + Utf8(args[i]) + ":" + std::to_string(count);
+  }
   return Say(all, seen);
 }
 

@@ -2,12 +2,9 @@
 // no message box, keys pressed elsewhere, and what a plain library search would load.
 #pragma once
 
-#include <string>
-#include <vector>
+#include "Driver_win32.h"
 
 namespace driver {
-
-using Args = std::vector<std::wstring>;
 
 // press-all: presses F1..F12 in turn with the window in front; each row must show its full bar.
 int PressAll(const Args& args);

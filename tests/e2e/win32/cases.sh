@@ -20,16 +20,6 @@ wait_painted() {
   expect separator etched driver separator || return 1
 }
 
-close_by() {
-  case $1 in
-    menu) expect "pick 閉じる" picked driver pick 2 ;;
-    close-box) expect "close box" clicked driver close-box ;;
-    alt-f4) expect "Alt+F4" pressed driver key Alt+F4 ;;
-    session-end) expect "log-off" ended driver end-session ;;
-  esac || return 1
-  wait_app_exit || { detail="the program did not end after closing by $1"; return 1; }
-}
-
 window_opens_as_laid_out() {
   durations | prepare_app
   start_app
@@ -160,7 +150,7 @@ no_settings_file() {
   expect "key label without settings" shows driver key-text 0 "F1  (0s)" || return 1
   expect "band" normal driver topmost normal || return 1
   close_by close-box || return 1
-  [ -f "$app/Sorvane.ini" ] || { detail="no Sorvane.ini written"; return 1; }
+  [ -f "$ini" ] || { detail="no Sorvane.ini written"; return 1; }
   expect "written" "Top=$((y * 15)) Left=$((x * 15)) Front=" saved_window
 }
 

@@ -1,0 +1,159 @@
+# Shared steps of the runs of the Windows build under Wine, sourced by win32/run.sh and
+# hostile/win32.sh: the built files, the Wine environment, a display and a prefix of the run's
+# own, the program in a fresh folder, starting and stopping it, and the checks of what the
+# driver saw. win32_setup does the set-up; everything it starts is ended when the script exits.
+
+xvfb_pid=""
+app_pid=""
+# The command that runs a Wine command as another user; empty for the user running the script.
+as=()
+# A run's own clean-up, done before the display goes away (the caller may define it again).
+on_cleanup() { :; }
+
+# win32_setup <win32-build-dir> <run name>: checks the built files and makes the run's folder,
+# display and prefix; sets build, exe, dll, work, app, ini.
+win32_setup() {
+  build=$(cd "$1" && pwd)
+  exe=$build/platform/win32/Sorvane.exe
+  dll=$build/keyhook/win32/KeyHook.dll
+  local driver_exe=$build/tests/e2e/win32/sorvane_e2e_driver.exe f
+  for f in "$exe" "$dll" "$driver_exe"; do
+    [ -f "$f" ] || { echo "missing $f (build the win32 preset first)" >&2; exit 2; }
+  done
+
+  work=$(mktemp -d "/tmp/sorvane-$2.XXXXXX")
+  app=$work/app
+  ini=$app/Sorvane.ini
+  export WINEPREFIX=$work/prefix
+  export WINEDEBUG=-all
+  export WINEDLLOVERRIDES="mscoree,mshtml="
+  export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
+  trap cleanup EXIT
+  trap 'exit 130' INT TERM
+
+  start_display || { echo "Xvfb did not start" >&2; exit 2; }
+  boot_prefix
+  cp "$driver_exe" "$work/driver.exe"
+}
+
+cleanup() {
+  stop_app
+  chmod -R u+rwX "$work" 2>/dev/null
+  if [ -d "$WINEPREFIX" ]; then wineserver -k >/dev/null 2>&1; fi
+  on_cleanup
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; fi
+  # The server may still be saving the prefix's registry as it goes.
+  for _ in $(seq 1 50); do rm -rf "$work" 2>/dev/null && break; sleep 0.1; done
+}
+
+# A display of our own; Xvfb names its number once it listens, and the number is complete once
+# its line ends (:1 and :12 differ).
+start_display() {
+  Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb_pid=$!
+  local _
+  for _ in $(seq 1 300); do
+    [ "$(wc -l <"$work/display")" -ge 1 ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ "$(wc -l <"$work/display")" -ge 1 ] || return 1
+  export DISPLAY=":$(head -n1 "$work/display")"
+}
+
+# boot_prefix [command...]: makes the Wine prefix, through the command given (as another user).
+# Without a window manager, Wine draws the frames itself (caption, close box), as Windows does;
+# a crash ends the program instead of waiting on a dialog.
+boot_prefix() {
+  "$@" wineboot -i >/dev/null 2>&1
+  "$@" wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
+    >/dev/null 2>&1
+  "$@" wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f \
+    >/dev/null 2>&1 || return 1
+  "$@" wineserver -w
+}
+
+driver() { "${as[@]}" wine "$work/driver.exe" "$@" 2>/dev/null | tr -d '\r'; return "${PIPESTATUS[0]}"; }
+
+# The program in a fresh folder of its own, with the hook unless told otherwise.
+fresh_app() {
+  chmod -R u+rwX "$app" 2>/dev/null
+  rm -rf "$app"
+  mkdir -p "$app"
+  cp "$exe" "$app/"
+  [ "${1:-}" = no-hook ] || cp "$dll" "$app/"
+}
+
+# Starts the program from a folder (its own unless given).
+start_app() {
+  (cd "${1:-$app}" && exec "${as[@]}" wine "$app/Sorvane.exe" >/dev/null 2>&1) &
+  app_pid=$!
+}
+
+stop_app() {
+  [ -n "$app_pid" ] || return 0
+  if kill -0 "$app_pid" 2>/dev/null; then
+    driver terminate >/dev/null
+    for _ in $(seq 1 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+    # The wine script's child is the program's own process.
+    for child in $(ps -o pid= --ppid "$app_pid"); do kill "$child" 2>/dev/null; done
+    kill "$app_pid" 2>/dev/null
+  fi
+  wait "$app_pid" 2>/dev/null
+  app_pid=""
+}
+
+# Waits for the program's process to end by itself.
+wait_app_exit() {
+  for _ in $(seq 1 200); do
+    kill -0 "$app_pid" 2>/dev/null || { wait "$app_pid" 2>/dev/null; app_pid=""; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+ini_value() { tr -d '\r' <"$ini" | sed -n "/^\[$1\]/,/^\[/p" | grep -m1 "^$2=" || true; }
+
+detail=""
+# expect <what> <wanted> <command...>: runs a driver command and compares its output.
+expect() {
+  local what=$1 wanted=$2 seen
+  shift 2
+  seen=$("$@")
+  if [ "$seen" != "$wanted" ]; then
+    detail="$what: got '$seen', wanted '$wanted'"
+    return 1
+  fi
+}
+
+close_by() {
+  case $1 in
+    menu) expect "pick 閉じる" picked driver pick 2 ;;
+    close-box) expect "close box" clicked driver close-box ;;
+    alt-f4) expect "Alt+F4" pressed driver key Alt+F4 ;;
+    session-end) expect "log-off" ended driver end-session ;;
+  esac || return 1
+  wait_app_exit || { detail="the program did not end after closing by $1"; return 1; }
+}
+
+passed=0
+failed=0
+skipped=0
+# Put before each case's name in its line ("PASS <prefix><name>").
+case_prefix=""
+# run_case <name> <command...>: runs one case with stdin closed and prints its line: PASS, FAIL
+# with $detail, or SKIP with $detail when the command returned 77. The program is stopped after.
+run_case() {
+  local name=$1 rc
+  shift
+  detail=""
+  "$@" </dev/null
+  rc=$?
+  case $rc in
+    0) echo "PASS $case_prefix$name"; passed=$((passed + 1)) ;;
+    77) echo "SKIP $case_prefix$name: $detail"; skipped=$((skipped + 1)) ;;
+    *) echo "FAIL $case_prefix$name: $detail"; failed=$((failed + 1)) ;;
+  esac
+  stop_app
+  as=()
+}
