@@ -63,15 +63,21 @@ for program in "${programs[@]}"; do
   skipped=$(grep '^\[  SKIPPED \] .* ([0-9]* ms)$' "$log")
   passed=$((passed + ok))
   failed=$((failed + bad))
+  last_run=$(grep -n '^\[ RUN      \] ' "$log" | tail -n 1 | cut -d: -f1)
+  ended=0
+  grep -q '^\[==========\] .* ran\.' "$log" && ended=1
+  if [ "$bad" -gt 0 ]; then
+    echo "$name:"
+    # What the failed tests said, up to the test that did not end, if one did not.
+    if [ "$ended" -eq 1 ]; then cat "$log"; else head -n "$((${last_run:-1} - 1))" "$log"; fi |
+      grep -v '^\[       OK \] \|^\[ RUN      \] \|^\[----------\] \|^$'
+  fi
   # A program that ended before its summary (a crash, a hang, an exit) counts as one failure
   # more, whatever it passed before.
-  if [ "$status" -ne 0 ] && [ "$bad" -eq 0 ] || ! grep -q '^\[==========\] .* ran\.' "$log"; then
-    echo "$name did not run to its end (exit status $status)"
-    tail -n 20 "$log"
+  if [ "$ended" -eq 0 ] || { [ "$status" -ne 0 ] && [ "$bad" -eq 0 ]; }; then
+    echo "$name did not run to its end (exit status $status); its last lines from the last test:"
+    sed -n "${last_run:-1},\$p" "$log" | head -n 12
     failed=$((failed + 1))
-  elif [ "$bad" -gt 0 ]; then
-    echo "$name:"
-    grep -v '^\[       OK \] \|^\[ RUN      \] ' "$log"
   fi
   if [ -n "$skipped" ]; then echo "$skipped"; fi
 done
