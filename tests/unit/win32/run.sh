@@ -51,7 +51,14 @@ fi
 # A crash ends the program instead of waiting on Wine's crash dialog.
 wineboot -i >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+acp=$(wine reg query 'HKLM\System\CurrentControlSet\Control\Nls\CodePage' /v ACP 2>/dev/null |
+  tr -d '\r' | awk '$1 == "ACP" { print $3 }')
 wineserver -w
+if [ "$acp" != "932" ]; then
+  echo "the Wine prefix has ANSI code page '$acp', not 932 (is the ja_JP.UTF-8 locale installed?)"
+  failed=1
+  finish
+fi
 
 for program in "${programs[@]}"; do
   name=$(basename "$program" .exe)
