@@ -63,7 +63,7 @@ fi
 for program in "${programs[@]}"; do
   name=$(basename "$program" .exe)
   log=$work/$name.log
-  timeout 120 wine "$program" --gtest_color=no 2>&1 | tr -d '\r' >"$log"
+  timeout 60 wine "$program" --gtest_color=no 2>&1 | tr -d '\r' >"$log"
   status=${PIPESTATUS[0]}
   ok=$(grep -c '^\[       OK \] ' "$log")
   bad=$(grep -c '^\[  FAILED  \] .* ([0-9]* ms)$' "$log")
