@@ -23,6 +23,17 @@ TEST(IniStore, WriteToAMissingFile_CreatesItAndLeavesNoTemporaryFile) {
   EXPECT_EQ(folder.Names(), std::set<std::string>{kFileName}) << "a temporary file was left";
 }
 
+// The file is read and written whole, as bytes: a NUL or a byte that is no UTF-8 survives.
+TEST(IniStore, WriteKeepsEveryOtherByteOfTheFile_NulsIncluded) {
+  using namespace std::string_literals;
+  test::TempFolder folder;
+  const std::string file = folder / kFileName;
+  const std::string before = "; head \xFF\n[A]\n\xC3=\0z\nk=1\n\n[B]\r\n;\0\n"s;
+  test::TempFolder::Write(file, before);
+  PosixProfileStore().WriteString("A", "k", "2", file.c_str());
+  EXPECT_EQ(test::TempFolder::Read(file), "; head \xFF\n[A]\n\xC3=\0z\nk=2\n\n[B]\r\n;\0\n"s);
+}
+
 struct WriteCase {
   const char* name;
   std::string before;
