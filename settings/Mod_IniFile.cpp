@@ -27,8 +27,13 @@ sorvane::IProfileStore& Store() {
 std::wstring Describe(const std::exception& error) {
   const std::string what = error.what();
   // The description is ASCII or the store's narrow form; decode bytes one to one when the
-  // store itself may be what failed.
-  return std::wstring(what.begin(), what.end());
+  // store itself may be what failed. Each byte is taken unsigned: a plain char is signed on
+  // both builds, and its widening would give a byte from 0x80 up as a negative value with
+  // 32-bit wchar_t and as a halfwidth form (U+FF80 and up) with 16-bit wchar_t.
+  std::wstring text;
+  text.reserve(what.size());
+  for (char c : what) text += static_cast<wchar_t>(static_cast<unsigned char>(c));
+  return text;
 }
 
 void Report(const std::wstring& description) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -33,10 +34,88 @@ struct Journal {
   }
 };
 
+// The characters of a wide text. wchar_t is 32 bits on Linux and 16 on Windows, where a
+// character outside the Basic Multilingual Plane is a surrogate pair: the pair is one character
+// here too, so that both builds see the same text. A lone surrogate stands for itself.
+inline std::u32string CodePoints(const std::wstring& w) {
+  std::u32string out;
+  for (std::size_t i = 0; i < w.size(); ++i) {
+    auto c = static_cast<char32_t>(w[i]);
+    if constexpr (sizeof(wchar_t) == 2) {
+      if (c >= 0xD800 && c <= 0xDBFF && i + 1 < w.size()) {
+        auto low = static_cast<char32_t>(w[i + 1]);
+        if (low >= 0xDC00 && low <= 0xDFFF) {
+          c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+          ++i;
+        }
+      }
+    }
+    out += c;
+  }
+  return out;
+}
+
+inline std::wstring FromCodePoints(const std::u32string& s) {
+  std::wstring out;
+  for (char32_t c : s) {
+    if (sizeof(wchar_t) == 2 && c >= 0x10000) {
+      out += static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
+      out += static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+      out += static_cast<wchar_t>(c);
+    }
+  }
+  return out;
+}
+
+// ASCII for the journal; every other character is one '?'.
 inline std::string Narrow(const std::wstring& w) {
   std::string s;
-  for (wchar_t c : w) s += c < 128 ? static_cast<char>(c) : '?';
+  for (char32_t c : CodePoints(w)) s += c < 128 ? static_cast<char>(c) : '?';
   return s;
+}
+
+inline void AppendUtf8(std::string& out, char32_t c) {
+  if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFD;
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// UTF-8 as the Linux store reads it, without its checks for overlong forms: a sequence cut
+// short (as by a read cut at a byte count) gives one U+FFFD for the bytes it has.
+inline std::u32string DecodeUtf8(const std::string& s) {
+  std::u32string out;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const auto b = static_cast<unsigned char>(s[i++]);
+    const int length = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 0;
+    if (length == 1) {
+      out += b;
+      continue;
+    }
+    char32_t c = b & (0x3F >> (length > 0 ? length - 1 : 0));
+    int taken = 1;
+    while (length > 0 && taken < length && i < s.size() &&
+           (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) {
+      c = (c << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
+      ++taken;
+    }
+    out += length > 0 && taken == length ? c : 0xFFFD;
+  }
+  return out;
 }
 
 class FakeLabel : public sorvane::ILabel {
@@ -224,18 +303,26 @@ class FakeHook : public sorvane::IHookLibrary {
   bool loaded_ = false;
 };
 
-// An in-memory settings file: section -> key -> value, exact names. The codec is Latin-1 and
-// can be told to fail.
+// An in-memory settings file: section -> key -> value, exact names. The codec is Latin-1, a
+// character it cannot hold becoming one '?', or UTF-8 (several bytes a character, as the
+// stores' own encodings) when utf8 is set; it can be told to fail.
 class FakeProfileStore : public sorvane::IProfileStore {
  public:
   explicit FakeProfileStore(Journal& j) : journal_(j) {}
   std::string ToNarrow(const std::wstring& w) override {
     if (failConversion) throw std::runtime_error("conversion failed");
     std::string s;
-    for (wchar_t c : w) s += c < 256 ? static_cast<char>(c) : '?';
+    for (char32_t c : CodePoints(w)) {
+      if (utf8) {
+        AppendUtf8(s, c);
+      } else {
+        s += c < 256 ? static_cast<char>(c) : '?';
+      }
+    }
     return s;
   }
   std::wstring ToWide(const std::string& s) override {
+    if (utf8) return FromCodePoints(DecodeUtf8(s));
     std::wstring w;
     for (char c : s) w += static_cast<wchar_t>(static_cast<unsigned char>(c));
     return w;
@@ -269,6 +356,7 @@ class FakeProfileStore : public sorvane::IProfileStore {
   const char* failRead = nullptr;
   const char* failWrite = nullptr;
   bool failConversion = false;
+  bool utf8 = false;
 
  private:
   Journal& journal_;
