@@ -53,7 +53,7 @@ bool ClipSegment(double& x1, double& y1, double& x2, double& y2, double right, d
 
 }  // namespace
 
-void FltkLabel::Place(LabelCanvas& canvas, const layout::LabelStyle& style, int row) {
+void Label::Place(LabelCanvas& canvas, const layout::LabelStyle& style, int row) {
   canvas_ = &canvas;
   style_ = &style;
   rect_ = layout::RectOf(style, row);
@@ -61,14 +61,14 @@ void FltkLabel::Place(LabelCanvas& canvas, const layout::LabelStyle& style, int 
   SetCaption(style.caption);
 }
 
-void FltkLabel::SetCaption(const std::wstring& text) {
+void Label::SetCaption(const std::wstring& text) {
   if (text == caption_) return;
   caption_ = text;
   utf8Caption_ = EncodeUtf8(caption_);
   canvas_->DamageClient(rect_);
 }
 
-void FltkLabel::SetWidth(float pixels) {
+void Label::SetWidth(float pixels) {
   const int width = layout::CoverPixels(pixels);
   if (width == widthPixels_) return;
   widthPixels_ = width;
@@ -76,7 +76,7 @@ void FltkLabel::SetWidth(float pixels) {
   canvas_->DamageClient(rect_);
 }
 
-void FltkLabel::Draw(int originX, int originY) const {
+void Label::Draw(int originX, int originY) const {
   const int x = originX + rect_.x, y = originY + rect_.y, w = widthPixels_, h = rect_.height;
   if (w <= 0) return;
   const layout::LabelStyle& s = *style_;
@@ -163,7 +163,7 @@ void LabelCanvas::draw() {
   }
   // Every label that meets the repainted box is painted again, bottom to top, so a cover
   // stays over its bar and the time text over both.
-  for (const FltkLabel& label : labels_)
+  for (const fltk::Label& label : labels_)
     if (Overlap(label.Rect(), cx - x(), cy - y(), cw, ch)) label.Draw(x(), y());
   fl_pop_clip();
 }

@@ -15,9 +15,9 @@ namespace sorvane::fltk {
 
 class LabelCanvas;
 
-class FltkLabel : public ILabel {
+class Label : public ILabel {
  public:
-  FltkLabel() = default;
+  Label() = default;
   void Place(LabelCanvas& canvas, const layout::LabelStyle& style, int row);
 
   std::wstring Caption() const override { return caption_; }
@@ -60,7 +60,7 @@ class LabelCanvas : public Fl_Widget {
 
  private:
   static constexpr int kLabelCount = static_cast<int>(layout::kLabelStyles.size()) * layout::kRows;
-  std::array<FltkLabel, kLabelCount> labels_;  // in paint order, bottom to top
+  std::array<fltk::Label, kLabelCount> labels_;  // in paint order, bottom to top
   BackgroundImage background_;
   bool persistent_ = false;
 };

@@ -61,21 +61,21 @@ int Run() {
   JoinedThread fonts([] { (void)FcInit(); });
   fltk::ApplyDesktopLook();
 
-  fltk::AppInfoFltk app;
+  fltk::AppInfo app;
   const std::string title = EncodeUtf8(app.Title());
   fl_message_title_default(title.c_str());
 
   Form1* form = nullptr;
-  fltk::FormWindowFltk window([&form](MenuId id) {
+  fltk::FormWindow window([&form](MenuId id) {
     if (form == nullptr) return;
     if (id == MenuId::Front) form->M_FRONT_Click();
     if (id == MenuId::End) form->M_END_Click();
   });
-  fltk::FltkTimer timer(layout::kTimerIntervalMs, layout::kTimerEnabledAtCreation);
-  fltk::TopMostFltk topMost(window);
-  fltk::ScreenFltk screen;
-  fltk::MessageBoxFltk messageBox;
-  fltk::HookLibraryFltk hook(app.Folder());
+  fltk::Timer timer(layout::kTimerIntervalMs, layout::kTimerEnabledAtCreation);
+  fltk::TopMost topMost(window);
+  fltk::Screen screen;
+  fltk::WarningBox messageBox;
+  fltk::HookLibrary hook(app.Folder());
   PosixProfileStore store;
 
   Form1Controls controls;
