@@ -83,23 +83,23 @@ HookLibrary::HookLibrary(const std::string& folder)
 
 HookLibrary::~HookLibrary() {
   // A library whose thread still runs stays loaded until the process ends.
-  if (library_ != nullptr && !running_) dlclose(library_);
+  if (running_) (void)library_.Release();
 }
 
 bool HookLibrary::Load(std::wstring& error) {
   // A full path: dlopen never searches for it.
-  library_ = dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (library_ == nullptr) {
+  library_.Reset(dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL));
+  if (!library_) {
     error = DlError();
     return false;
   }
-  auto* setHook = reinterpret_cast<void (*)(unsigned long)>(dlsym(library_, "SetHook"));
-  auto* freeHook =
-      setHook != nullptr ? reinterpret_cast<void (*)()>(dlsym(library_, "FreeHook")) : nullptr;
+  auto* setHook = reinterpret_cast<void (*)(unsigned long)>(dlsym(library_.Get(), "SetHook"));
+  auto* freeHook = setHook != nullptr
+                       ? reinterpret_cast<void (*)()>(dlsym(library_.Get(), "FreeHook"))
+                       : nullptr;
   if (setHook == nullptr || freeHook == nullptr) {
     error = DlError();
-    dlclose(library_);
-    library_ = nullptr;
+    library_.Reset();
     return false;
   }
   setHook_ = setHook;

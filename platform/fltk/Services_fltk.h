@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/Seam.h"
+#include "platform/fltk/UniqueHandle_fltk.h"
 
 namespace sorvane::fltk {
 
@@ -57,7 +58,7 @@ class HookLibrary : public IHookLibrary {
 
  private:
   std::string path_;
-  void* library_ = nullptr;
+  UniqueLibrary library_;
   void (*setHook_)(unsigned long) = nullptr;
   void (*freeHook_)() = nullptr;
   bool running_ = false;  // between SetHook and FreeHook its thread runs inside the library
