@@ -22,7 +22,29 @@
 namespace {
 
 using sorvane::fltk::PipeEnds;
-using UniqueDisplay = sorvane::fltk::UniqueHandle<Display*, &XCloseDisplay>;
+using sorvane::fltk::UniqueHandle;
+using UniqueDisplay = UniqueHandle<Display*, &XCloseDisplay>;
+// Memory that Xlib handed out, given back with XFree.
+template <typename T>
+using XMemory = UniqueHandle<T*, &XFree>;
+
+// XGetEventData and XFreeEventData: keeps the connection and the cookie the release needs.
+class EventData {
+ public:
+  EventData(Display* display, XGenericEventCookie& cookie)
+      : display_(display), cookie_(cookie), got_(XGetEventData(display, &cookie) != 0) {}
+  EventData(const EventData&) = delete;
+  EventData& operator=(const EventData&) = delete;
+  ~EventData() {
+    if (got_) XFreeEventData(display_, &cookie_);
+  }
+  explicit operator bool() const { return got_; }
+
+ private:
+  Display* display_;
+  XGenericEventCookie& cookie_;
+  bool got_;
+};
 
 struct Hook {
   UniqueDisplay display;
@@ -66,8 +88,9 @@ bool FocusInside(Display* display, Window target) {
     if (focus == target) return true;
     Window root = 0, parent = 0, *children = nullptr;
     unsigned count = 0;
-    if (XQueryTree(display, focus, &root, &parent, &children, &count) == 0) return false;
-    if (children != nullptr) XFree(children);
+    const Status queried = XQueryTree(display, focus, &root, &parent, &children, &count);
+    const XMemory<Window> owned(children);
+    if (queried == 0) return false;
     focus = parent;
   }
   return false;
@@ -92,14 +115,12 @@ void HandleEvent(Hook& h, XEvent& event) {
   XGenericEventCookie& cookie = event.xcookie;
   if (cookie.type != GenericEvent || cookie.extension != h.xiOpcode) return;
   Display* display = h.display.Get();
-  if (!XGetEventData(display, &cookie)) return;
-  if (cookie.evtype == XI_RawKeyPress) {
-    const auto* raw = static_cast<const XIRawEvent*>(cookie.data);
-    const auto keycode = static_cast<unsigned>(raw->detail);
-    const KeySym sym = XkbKeycodeToKeysym(display, static_cast<KeyCode>(keycode), 0, 0);
-    if (IsFunctionKey(sym) && !FocusInside(display, h.target)) SendKey(display, h.target, keycode);
-  }
-  XFreeEventData(display, &cookie);
+  const EventData data(display, cookie);
+  if (!data || cookie.evtype != XI_RawKeyPress) return;
+  const auto* raw = static_cast<const XIRawEvent*>(cookie.data);
+  const auto keycode = static_cast<unsigned>(raw->detail);
+  const KeySym sym = XkbKeycodeToKeysym(display, static_cast<KeyCode>(keycode), 0, 0);
+  if (IsFunctionKey(sym) && !FocusInside(display, h.target)) SendKey(display, h.target, keycode);
 }
 
 // Sleeps in poll until the X connection or the wake-up pipe has something; no timeout.
