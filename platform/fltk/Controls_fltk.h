@@ -1,5 +1,4 @@
-// The client area's windowless labels: caption, tag and drawn width, painted by the canvas in
-// the layout's stacking order.
+// The client area's windowless labels: caption, tag and drawn width, painted by the canvas.
 #pragma once
 
 #include <string>

@@ -1,5 +1,4 @@
-// The Linux window's events turned into calls of Form1's handlers; the function keys arrive
-// already as the codes 112..123, translated where FLTK hands them over.
+// The Linux window's keys, menu picks, ticks and close requests as calls of Form1's handlers.
 #include "platform/fltk/Form1Host_fltk.h"
 
 namespace sorvane::fltk {
@@ -34,6 +33,7 @@ Form1Controls Form1Host::Controls() {
   return controls;
 }
 
+// The window hands over F1..F12 only, already as the codes 112..123.
 void Form1Host::KeyDown(std::int16_t keyCode, std::int16_t shift) {
   if (form_ == nullptr) return;
   std::int16_t code = keyCode;

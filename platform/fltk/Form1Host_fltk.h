@@ -1,5 +1,4 @@
-// The timer window on FLTK: the window with its menu, labels and timer, and the dispatch of
-// their events (keys, menu picks, the close box, signals) to Form1's handlers.
+// The timer window on FLTK: its controls, and their events dispatched to Form1's handlers.
 #pragma once
 
 #include <cstdint>

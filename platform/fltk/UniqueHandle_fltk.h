@@ -1,5 +1,4 @@
-// Ownership of the Linux program's and hook library's OS handles: one move-only owner that
-// releases its handle once, with the call that handle needs.
+// Ownership of the Linux program's and hook library's OS handles: one move-only owner.
 #pragma once
 
 #include <dlfcn.h>
