@@ -145,8 +145,9 @@ void Form1::RestoreWindow() {
 }
 
 void Form1::Form_Unload(std::int16_t& Cancel) {
-  (void)Cancel;
-  if (unloaded_) return;
+  // The flag is never written, so the window always closes; a close that comes in cancelled is
+  // no shut-down at all, and leaves the hook attached and the settings file untouched.
+  if (unloaded_ || Cancel != 0) return;
   unloaded_ = true;
   IHookLibrary& hook = *services_.hook;
   if (hook.Loaded()) hook.FreeHook();

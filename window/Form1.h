@@ -50,6 +50,7 @@ class Form1 {
 
   // Event handlers, called by the backend.
   void Form_Load();
+  // The backend passes Cancel as 0 and keeps the window open if it comes back non-zero.
   void Form_Unload(std::int16_t& Cancel);
   void Form_KeyDown(std::int16_t& KeyCode, std::int16_t Shift);
   void Timer_bar_Timer();

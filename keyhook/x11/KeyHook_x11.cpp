@@ -14,20 +14,67 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <memory>
 #include <thread>
+
+#include "platform/fltk/UniqueHandle_fltk.h"
 
 namespace {
 
+using sorvane::fltk::PipeEnds;
+using sorvane::fltk::UniqueHandle;
+using UniqueDisplay = UniqueHandle<Display*, &XCloseDisplay>;
+// Memory that Xlib handed out, given back with XFree.
+template <typename T>
+using XMemory = UniqueHandle<T*, &XFree>;
+
+// XGetEventData and XFreeEventData: keeps the connection and the cookie the release needs.
+class EventData {
+ public:
+  EventData(Display* display, XGenericEventCookie& cookie)
+      : display_(display), cookie_(cookie), got_(XGetEventData(display, &cookie) != 0) {}
+  EventData(const EventData&) = delete;
+  EventData& operator=(const EventData&) = delete;
+  ~EventData() {
+    if (got_) XFreeEventData(display_, &cookie_);
+  }
+  explicit operator bool() const { return got_; }
+
+ private:
+  Display* display_;
+  XGenericEventCookie& cookie_;
+  bool got_;
+};
+
 struct Hook {
-  Display* display = nullptr;
+  UniqueDisplay display;
   Window target = 0;
   int xiOpcode = 0;
-  int wakeRead = -1;
-  int wakeWrite = -1;
+  PipeEnds wake;  // a byte written here ends the listener
   std::thread listener;
 };
 
-Hook* hook = nullptr;
+// Wakes the listener and waits for it to end; then the connection and the pipe close with
+// the hook.
+struct StopHook {
+  void operator()(Hook* h) const noexcept {
+    if (h->listener.joinable()) {
+      const char stop = 1;
+      (void)!write(h->wake.write.Get(), &stop, 1);
+      try {
+        h->listener.join();
+      } catch (...) {
+        return;  // still running inside the hook: it stays as it is
+      }
+    }
+    delete h;
+  }
+};
+
+using HookPointer = std::unique_ptr<Hook, StopHook>;
+
+// The hook between SetHook and FreeHook.
+HookPointer hook;
 
 bool IsFunctionKey(KeySym sym) { return sym >= XK_F1 && sym <= XK_F12; }
 
@@ -41,8 +88,9 @@ bool FocusInside(Display* display, Window target) {
     if (focus == target) return true;
     Window root = 0, parent = 0, *children = nullptr;
     unsigned count = 0;
-    if (XQueryTree(display, focus, &root, &parent, &children, &count) == 0) return false;
-    if (children != nullptr) XFree(children);
+    const Status queried = XQueryTree(display, focus, &root, &parent, &children, &count);
+    const XMemory<Window> owned(children);
+    if (queried == 0) return false;
     focus = parent;
   }
   return false;
@@ -66,24 +114,23 @@ void SendKey(Display* display, Window target, unsigned keycode) {
 void HandleEvent(Hook& h, XEvent& event) {
   XGenericEventCookie& cookie = event.xcookie;
   if (cookie.type != GenericEvent || cookie.extension != h.xiOpcode) return;
-  if (!XGetEventData(h.display, &cookie)) return;
-  if (cookie.evtype == XI_RawKeyPress) {
-    const auto* raw = static_cast<const XIRawEvent*>(cookie.data);
-    const auto keycode = static_cast<unsigned>(raw->detail);
-    const KeySym sym = XkbKeycodeToKeysym(h.display, static_cast<KeyCode>(keycode), 0, 0);
-    if (IsFunctionKey(sym) && !FocusInside(h.display, h.target))
-      SendKey(h.display, h.target, keycode);
-  }
-  XFreeEventData(h.display, &cookie);
+  Display* display = h.display.Get();
+  const EventData data(display, cookie);
+  if (!data || cookie.evtype != XI_RawKeyPress) return;
+  const auto* raw = static_cast<const XIRawEvent*>(cookie.data);
+  const auto keycode = static_cast<unsigned>(raw->detail);
+  const KeySym sym = XkbKeycodeToKeysym(display, static_cast<KeyCode>(keycode), 0, 0);
+  if (IsFunctionKey(sym) && !FocusInside(display, h.target)) SendKey(display, h.target, keycode);
 }
 
 // Sleeps in poll until the X connection or the wake-up pipe has something; no timeout.
 void Listen(Hook* h) {
-  pollfd fds[2] = {{ConnectionNumber(h->display), POLLIN, 0}, {h->wakeRead, POLLIN, 0}};
+  Display* display = h->display.Get();
+  pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {h->wake.read.Get(), POLLIN, 0}};
   for (;;) {
-    while (XPending(h->display) > 0) {
+    while (XPending(display) > 0) {
       XEvent event;
-      XNextEvent(h->display, &event);
+      XNextEvent(display, &event);
       HandleEvent(*h, event);
     }
     if (poll(fds, 2, -1) < 0) continue;
@@ -92,60 +139,36 @@ void Listen(Hook* h) {
   }
 }
 
-void Release(Hook* h) {
-  if (h->listener.joinable()) {
-    const char stop = 1;
-    (void)write(h->wakeWrite, &stop, 1);
-    h->listener.join();
-  }
-  if (h->display != nullptr) XCloseDisplay(h->display);
-  if (h->wakeRead >= 0) close(h->wakeRead);
-  if (h->wakeWrite >= 0) close(h->wakeWrite);
-  delete h;
-}
-
 bool SelectRawKeys(Hook& h) {
+  Display* display = h.display.Get();
   int event = 0, error = 0;
-  if (!XQueryExtension(h.display, "XInputExtension", &h.xiOpcode, &event, &error)) return false;
+  if (!XQueryExtension(display, "XInputExtension", &h.xiOpcode, &event, &error)) return false;
   int major = 2, minor = 2;
-  if (XIQueryVersion(h.display, &major, &minor) != Success || major < 2) return false;
+  if (XIQueryVersion(display, &major, &minor) != Success || major < 2) return false;
   unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
   XISetMask(bits, XI_RawKeyPress);
   XIEventMask mask{XIAllMasterDevices, static_cast<int>(sizeof bits), bits};
-  if (XISelectEvents(h.display, DefaultRootWindow(h.display), &mask, 1) != Success) return false;
-  XFlush(h.display);
+  if (XISelectEvents(display, DefaultRootWindow(display), &mask, 1) != Success) return false;
+  XFlush(display);
   return true;
 }
 
 }  // namespace
 
 extern "C" void SetHook(unsigned long window) {
-  if (hook != nullptr) return;
-  Hook* h = nullptr;
   try {
-    h = new Hook;
+    if (hook) return;
+    HookPointer h(new Hook);
     h->target = static_cast<Window>(window);
-    h->display = XOpenDisplay(nullptr);
-    int pipeFds[2] = {-1, -1};
-    if (h->display == nullptr || !SelectRawKeys(*h) || pipe2(pipeFds, O_CLOEXEC) != 0) {
-      Release(h);
-      return;
-    }
-    h->wakeRead = pipeFds[0];
-    h->wakeWrite = pipeFds[1];
-    h->listener = std::thread(Listen, h);
-    hook = h;
+    h->display.Reset(XOpenDisplay(nullptr));
+    if (!h->display || !SelectRawKeys(*h)) return;
+    h->wake = sorvane::fltk::OpenPipe(O_CLOEXEC);
+    if (!h->wake.read) return;
+    h->listener = std::thread(Listen, h.get());
+    hook = std::move(h);
   } catch (...) {
     // Without the hook the keys still work while the window has the focus.
-    if (h != nullptr) Release(h);
   }
 }
 
-extern "C" void FreeHook(void) {
-  try {
-    Hook* h = hook;
-    hook = nullptr;
-    if (h != nullptr) Release(h);
-  } catch (...) {
-  }
-}
+extern "C" void FreeHook(void) { hook.reset(); }

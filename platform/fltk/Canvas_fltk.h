@@ -5,40 +5,13 @@
 #include <FL/Fl_Widget.H>
 
 #include <array>
-#include <string>
 
 #include "platform/Seam.h"
+#include "platform/fltk/Controls_fltk.h"
 #include "platform/fltk/Offscreen_fltk.h"
 #include "window/Layout.h"
 
 namespace sorvane::fltk {
-
-class LabelCanvas;
-
-class FltkLabel : public ILabel {
- public:
-  FltkLabel() = default;
-  void Place(LabelCanvas& canvas, const layout::LabelStyle& style, int row);
-
-  std::wstring Caption() const override { return caption_; }
-  void SetCaption(const std::wstring& text) override;
-  std::wstring Tag() const override { return tag_; }
-  void SetTag(const std::wstring& text) override { tag_ = text; }
-  void SetWidth(float pixels) override;
-
-  // The label's full rectangle in client pixels, whatever its width.
-  const layout::LabelRect& Rect() const { return rect_; }
-  void Draw(int originX, int originY) const;
-
- private:
-  LabelCanvas* canvas_ = nullptr;
-  const layout::LabelStyle* style_ = nullptr;
-  layout::LabelRect rect_{};
-  std::wstring caption_;
-  std::string utf8Caption_;
-  std::wstring tag_;
-  int widthPixels_ = 0;
-};
 
 class LabelCanvas : public Fl_Widget {
  public:
@@ -60,7 +33,7 @@ class LabelCanvas : public Fl_Widget {
 
  private:
   static constexpr int kLabelCount = static_cast<int>(layout::kLabelStyles.size()) * layout::kRows;
-  std::array<FltkLabel, kLabelCount> labels_;  // in paint order, bottom to top
+  std::array<fltk::Label, kLabelCount> labels_;  // in paint order, bottom to top
   BackgroundImage background_;
   bool persistent_ = false;
 };

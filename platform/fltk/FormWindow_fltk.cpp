@@ -38,7 +38,7 @@ std::int16_t ShiftState() {
 class MainWindow : public Fl_Double_Window {
  public:
   MainWindow(int width, int height) : Fl_Double_Window(width, height) {}
-  FormWindowFltk::KeyDown keyDown;
+  FormWindow::KeyDown keyDown;
 
   int handle(int event) override {
     if (event == FL_KEYBOARD || event == FL_SHORTCUT) {
@@ -58,7 +58,7 @@ class MainWindow : public Fl_Double_Window {
   }
 };
 
-FormWindowFltk::FormWindowFltk(MenuBar::Click onMenu) {
+FormWindow::FormWindow(MenuBar::Click onMenu) {
   const int width = layout::kClientWidth;
   const int height = kMenuBarHeight + layout::kClientHeight;
   window_ = std::make_unique<MainWindow>(width, height);
@@ -71,20 +71,20 @@ FormWindowFltk::FormWindowFltk(MenuBar::Click onMenu) {
   window_->end();
   window_->resizable(nullptr);
   window_->size_range(width, height, width, height);
-  window_->callback(&FormWindowFltk::CloseBox, this);
+  window_->callback(&FormWindow::CloseBox, this);
 }
 
-FormWindowFltk::~FormWindowFltk() { Fl::remove_system_handler(&FormWindowFltk::WatchMap); }
+FormWindow::~FormWindow() { Fl::remove_system_handler(&FormWindow::WatchMap); }
 
-void FormWindowFltk::OnKeyDown(KeyDown keyDown) { window_->keyDown = std::move(keyDown); }
+void FormWindow::OnKeyDown(KeyDown keyDown) { window_->keyDown = std::move(keyDown); }
 
-void FormWindowFltk::Create() {
+void FormWindow::Create() {
   CreateUnmappedXWindow(*window_);
   canvas_->CreateBackground();
-  Fl::add_system_handler(&FormWindowFltk::WatchMap, this);
+  Fl::add_system_handler(&FormWindow::WatchMap, this);
 }
 
-void FormWindowFltk::Show(bool activate) {
+void FormWindow::Show(bool activate) {
   if (mapped_ || !window_->shown()) return;
   mapped_ = true;
   if (!activate) MapWithoutFocus(*window_);
@@ -92,22 +92,22 @@ void FormWindowFltk::Show(bool activate) {
   FlushDisplay();
 }
 
-void FormWindowFltk::Destroy() {
-  Fl::remove_system_handler(&FormWindowFltk::WatchMap);
+void FormWindow::Destroy() {
+  Fl::remove_system_handler(&FormWindow::WatchMap);
   while (Fl_Window* window = Fl::first_window()) window->hide();
 }
 
-void FormWindowFltk::SetAbove(bool on) {
+void FormWindow::SetAbove(bool on) {
   if (!window_->shown()) return;
   fltk::SetAbove(*window_, mapped_, on);
 }
 
-void FormWindowFltk::MoveFrame(int x, int y) {
+void FormWindow::MoveFrame(int x, int y) {
   placed_ = std::make_pair(x, y);
   if (window_->shown()) MoveFrameTo(*window_, x, y);
 }
 
-std::pair<int, int> FormWindowFltk::FramePosition() const {
+std::pair<int, int> FormWindow::FramePosition() const {
   if (mapSeen_ && window_->shown()) {
     int x = 0, y = 0;
     ClientOrigin(*window_, x, y);
@@ -118,43 +118,41 @@ std::pair<int, int> FormWindowFltk::FramePosition() const {
   return {window_->x(), window_->y()};
 }
 
-void FormWindowFltk::SetCaption(const std::wstring& text) {
+void FormWindow::SetCaption(const std::wstring& text) {
   window_->copy_label(EncodeUtf8(text).c_str());
 }
 
-NativeHandle FormWindowFltk::Handle() const {
-  return static_cast<NativeHandle>(WindowId(*window_));
-}
+NativeHandle FormWindow::Handle() const { return static_cast<NativeHandle>(WindowId(*window_)); }
 
-float FormWindowFltk::Left() const { return Twips(FramePosition().first); }
-float FormWindowFltk::Top() const { return Twips(FramePosition().second); }
+float FormWindow::Left() const { return Twips(FramePosition().first); }
+float FormWindow::Top() const { return Twips(FramePosition().second); }
 
-void FormWindowFltk::SetLeft(float twips) { MoveFrame(Pixels(twips), FramePosition().second); }
-void FormWindowFltk::SetTop(float twips) { MoveFrame(FramePosition().first, Pixels(twips)); }
+void FormWindow::SetLeft(float twips) { MoveFrame(Pixels(twips), FramePosition().second); }
+void FormWindow::SetTop(float twips) { MoveFrame(FramePosition().first, Pixels(twips)); }
 
-float FormWindowFltk::Width() const {
+float FormWindow::Width() const {
   const FrameExtents frame = ReadFrameExtents(*window_);
   return Twips(window_->w() + frame.left + frame.right);
 }
 
-float FormWindowFltk::Height() const {
+float FormWindow::Height() const {
   const FrameExtents frame = ReadFrameExtents(*window_);
   return Twips(window_->h() + frame.top + frame.bottom);
 }
 
-void FormWindowFltk::Close() {
+void FormWindow::Close() {
   if (closeRequest_) closeRequest_();
 }
 
-void FormWindowFltk::CloseBox(Fl_Widget*, void* data) {
+void FormWindow::CloseBox(Fl_Widget*, void* data) {
   // FLTK closes a window on Escape through this callback too; only the frame's close counts.
   if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape) return;
-  auto* self = static_cast<FormWindowFltk*>(data);
+  auto* self = static_cast<FormWindow*>(data);
   Guarded([self] { self->Close(); });
 }
 
-int FormWindowFltk::WatchMap(void* event, void* data) {
-  auto* self = static_cast<FormWindowFltk*>(data);
+int FormWindow::WatchMap(void* event, void* data) {
+  auto* self = static_cast<FormWindow*>(data);
   if (self->mapSeen_ || !IsMapNotifyOf(event, *self->window_)) return 0;
   self->mapSeen_ = true;
   // FLTK and window managers pull a window that lies partly off the screen back onto it when
@@ -164,8 +162,8 @@ int FormWindowFltk::WatchMap(void* event, void* data) {
   return 0;
 }
 
-void TopMostFltk::SetWindowPos(NativeHandle, std::intptr_t insertAfter, std::int32_t x,
-                               std::int32_t y, std::int32_t, std::int32_t, std::uint32_t flags) {
+void TopMost::SetWindowPos(NativeHandle, std::intptr_t insertAfter, std::int32_t x, std::int32_t y,
+                           std::int32_t, std::int32_t, std::uint32_t flags) {
   if (insertAfter == kTopMost) window_.SetAbove(true);
   if (insertAfter == kNoTopMost) window_.SetAbove(false);
   // The window's size is fixed: cx and cy, the outer size it already has, are not applied.

@@ -19,16 +19,16 @@ namespace sorvane::fltk {
 
 class MainWindow;
 
-class FormWindowFltk : public IFormWindow {
+class FormWindow : public IFormWindow {
  public:
   using KeyDown = std::function<void(std::int16_t keyCode, std::int16_t shift)>;
   // The menu bar's height in pixels; the client area lies below it.
   static constexpr int kMenuBarHeight = 24;
 
-  explicit FormWindowFltk(MenuBar::Click onMenu);
-  ~FormWindowFltk() override;
-  FormWindowFltk(const FormWindowFltk&) = delete;
-  FormWindowFltk& operator=(const FormWindowFltk&) = delete;
+  explicit FormWindow(MenuBar::Click onMenu);
+  ~FormWindow() override;
+  FormWindow(const FormWindow&) = delete;
+  FormWindow& operator=(const FormWindow&) = delete;
 
   LabelCanvas& Canvas() { return *canvas_; }
   MenuBar& Menu() { return *menu_; }
@@ -78,14 +78,14 @@ class FormWindowFltk : public IFormWindow {
 
 // The in-front switch: the band, the frame's position, and showing without the focus. The
 // window keeps its fixed size whatever size is asked for.
-class TopMostFltk : public ITopMost {
+class TopMost : public ITopMost {
  public:
-  explicit TopMostFltk(FormWindowFltk& window) : window_(window) {}
+  explicit TopMost(FormWindow& window) : window_(window) {}
   void SetWindowPos(NativeHandle window, std::intptr_t insertAfter, std::int32_t x, std::int32_t y,
                     std::int32_t cx, std::int32_t cy, std::uint32_t flags) override;
 
  private:
-  FormWindowFltk& window_;
+  FormWindow& window_;
 };
 
 }  // namespace sorvane::fltk

@@ -8,14 +8,14 @@
 
 namespace sorvane::fltk {
 
-void FltkMenuItem::Attach(Fl_Menu_Bar& bar, Fl_Menu_Item& item) {
+void MenuItem::Attach(Fl_Menu_Bar& bar, Fl_Menu_Item& item) {
   bar_ = &bar;
   item_ = &item;
 }
 
-bool FltkMenuItem::Checked() const { return item_ != nullptr && item_->value() != 0; }
+bool MenuItem::Checked() const { return item_ != nullptr && item_->value() != 0; }
 
-void FltkMenuItem::SetChecked(bool on) {
+void MenuItem::SetChecked(bool on) {
   if (item_ == nullptr) return;
   if (on)
     item_->set();

@@ -14,9 +14,9 @@
 
 namespace sorvane::fltk {
 
-class FltkMenuItem : public IMenuItem {
+class MenuItem : public IMenuItem {
  public:
-  FltkMenuItem() = default;
+  MenuItem() = default;
   void Attach(Fl_Menu_Bar& bar, Fl_Menu_Item& item);
   bool Checked() const override;
   void SetChecked(bool on) override;
@@ -44,7 +44,7 @@ class MenuBar {
   static constexpr std::size_t kItems = layout::kMenu.size() + 2;
   std::array<std::string, layout::kMenu.size()> captions_;
   std::array<Fl_Menu_Item, kItems> items_{};
-  std::array<FltkMenuItem, layout::kMenu.size()> entries_;
+  std::array<MenuItem, layout::kMenu.size()> entries_;
   std::array<layout::MenuId, kItems> ids_{};
   Click onClick_;
   Fl_Menu_Bar bar_;

@@ -6,29 +6,27 @@
 
 namespace sorvane::fltk {
 
-BackgroundImage::~BackgroundImage() {
-  if (pixmap_ != 0) fl_delete_offscreen(pixmap_);
-}
+void DeleteOffscreen(unsigned long pixmap) { fl_delete_offscreen(pixmap); }
 
 void BackgroundImage::Create(int width, int height, Fl_Color color) {
-  if (pixmap_ != 0) return;
+  if (pixmap_) return;
   fl_open_display();
-  pixmap_ = fl_create_offscreen(width, height);
-  fl_begin_offscreen(pixmap_);
+  pixmap_.Reset(fl_create_offscreen(width, height));
+  fl_begin_offscreen(pixmap_.Get());
   fl_color(color);
   fl_rectf(0, 0, width, height);
   fl_end_offscreen();
 }
 
 void BackgroundImage::Line(Fl_Color color, int x1, int y1, int x2, int y2) {
-  fl_begin_offscreen(pixmap_);
+  fl_begin_offscreen(pixmap_.Get());
   fl_color(color);
   fl_line(x1, y1, x2, y2);
   fl_end_offscreen();
 }
 
 void BackgroundImage::CopyTo(int x, int y, int width, int height, int sourceX, int sourceY) const {
-  fl_copy_offscreen(x, y, width, height, pixmap_, sourceX, sourceY);
+  fl_copy_offscreen(x, y, width, height, pixmap_.Get(), sourceX, sourceY);
 }
 
 }  // namespace sorvane::fltk

@@ -46,23 +46,23 @@ void SplitExecutablePath(const std::string& full, std::string& folder, std::stri
   baseName = dot == std::string::npos || dot == 0 ? file : file.substr(0, dot);
 }
 
-AppInfoFltk::AppInfoFltk() {
+AppInfo::AppInfo() {
   std::string baseName;
   SplitExecutablePath(ExecutablePath(), folder_, baseName);
   path_ = DecodeUtf8(folder_);
   exeName_ = DecodeUtf8(baseName);
 }
 
-std::int16_t AppInfoFltk::Major() const { return SORVANE_VERSION_MAJOR; }
-std::int16_t AppInfoFltk::Minor() const { return SORVANE_VERSION_MINOR; }
+std::int16_t AppInfo::Major() const { return SORVANE_VERSION_MAJOR; }
+std::int16_t AppInfo::Minor() const { return SORVANE_VERSION_MINOR; }
 
-float ScreenFltk::WidthTwips() const {
+float Screen::WidthTwips() const {
   fl_open_display();
   return static_cast<float>(DisplayWidth(fl_display, fl_screen) * 15);
 }
 
-bool ScreenFltk::MeetsAnyMonitor(std::int32_t x, std::int32_t y, std::int32_t cx,
-                                 std::int32_t cy) const {
+bool Screen::MeetsAnyMonitor(std::int32_t x, std::int32_t y, std::int32_t cx,
+                             std::int32_t cy) const {
   for (int i = 0; i < Fl::screen_count(); ++i) {
     int sx = 0, sy = 0, sw = 0, sh = 0;
     Fl::screen_xywh(sx, sy, sw, sh, i);
@@ -71,35 +71,35 @@ bool ScreenFltk::MeetsAnyMonitor(std::int32_t x, std::int32_t y, std::int32_t cx
   return false;
 }
 
-void MessageBoxFltk::Show(const std::wstring& text, int, const std::wstring& caption) {
+void WarningBox::Show(const std::wstring& text, int, const std::wstring& caption) {
   // fl_alert is FLTK's modal box with the warning mark and one button.
   const std::string title = EncodeUtf8(caption);
   fl_message_title(title.c_str());
   fl_alert("%s", EncodeUtf8(text).c_str());
 }
 
-HookLibraryFltk::HookLibraryFltk(const std::string& folder)
+HookLibrary::HookLibrary(const std::string& folder)
     : path_(folder == "/" ? folder + kHookFile : folder + "/" + kHookFile) {}
 
-HookLibraryFltk::~HookLibraryFltk() {
+HookLibrary::~HookLibrary() {
   // A library whose thread still runs stays loaded until the process ends.
-  if (library_ != nullptr && !running_) dlclose(library_);
+  if (running_) (void)library_.Release();
 }
 
-bool HookLibraryFltk::Load(std::wstring& error) {
+bool HookLibrary::Load(std::wstring& error) {
   // A full path: dlopen never searches for it.
-  library_ = dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (library_ == nullptr) {
+  library_.Reset(dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL));
+  if (!library_) {
     error = DlError();
     return false;
   }
-  auto* setHook = reinterpret_cast<void (*)(unsigned long)>(dlsym(library_, "SetHook"));
-  auto* freeHook =
-      setHook != nullptr ? reinterpret_cast<void (*)()>(dlsym(library_, "FreeHook")) : nullptr;
+  auto* setHook = reinterpret_cast<void (*)(unsigned long)>(dlsym(library_.Get(), "SetHook"));
+  auto* freeHook = setHook != nullptr
+                       ? reinterpret_cast<void (*)()>(dlsym(library_.Get(), "FreeHook"))
+                       : nullptr;
   if (setHook == nullptr || freeHook == nullptr) {
     error = DlError();
-    dlclose(library_);
-    library_ = nullptr;
+    library_.Reset();
     return false;
   }
   setHook_ = setHook;
@@ -107,14 +107,14 @@ bool HookLibraryFltk::Load(std::wstring& error) {
   return true;
 }
 
-std::wstring HookLibraryFltk::Path() const { return DecodeUtf8(path_); }
+std::wstring HookLibrary::Path() const { return DecodeUtf8(path_); }
 
-void HookLibraryFltk::SetHook(NativeHandle window) {
+void HookLibrary::SetHook(NativeHandle window) {
   running_ = true;
   setHook_(static_cast<unsigned long>(window));
 }
 
-void HookLibraryFltk::FreeHook() {
+void HookLibrary::FreeHook() {
   freeHook_();
   running_ = false;
 }

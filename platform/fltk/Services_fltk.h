@@ -4,13 +4,14 @@
 #include <string>
 
 #include "platform/Seam.h"
+#include "platform/fltk/UniqueHandle_fltk.h"
 
 namespace sorvane::fltk {
 
-class AppInfoFltk : public IAppInfo {
+class AppInfo : public IAppInfo {
  public:
   // Reads where the running executable lies (/proc/self/exe).
-  AppInfoFltk();
+  AppInfo();
   std::wstring Title() const override { return L"Sorvane"; }
   std::int16_t Major() const override;
   std::int16_t Minor() const override;
@@ -30,24 +31,24 @@ class AppInfoFltk : public IAppInfo {
 // extension of an executable's full path.
 void SplitExecutablePath(const std::string& full, std::string& folder, std::string& baseName);
 
-class ScreenFltk : public IScreen {
+class Screen : public IScreen {
  public:
   float WidthTwips() const override;
   bool MeetsAnyMonitor(std::int32_t x, std::int32_t y, std::int32_t cx,
                        std::int32_t cy) const override;
 };
 
-class MessageBoxFltk : public IMessageBox {
+class WarningBox : public IMessageBox {
  public:
   void Show(const std::wstring& text, int style, const std::wstring& caption) override;
 };
 
-class HookLibraryFltk : public IHookLibrary {
+class HookLibrary : public IHookLibrary {
  public:
-  explicit HookLibraryFltk(const std::string& folder);
-  ~HookLibraryFltk() override;
-  HookLibraryFltk(const HookLibraryFltk&) = delete;
-  HookLibraryFltk& operator=(const HookLibraryFltk&) = delete;
+  explicit HookLibrary(const std::string& folder);
+  ~HookLibrary() override;
+  HookLibrary(const HookLibrary&) = delete;
+  HookLibrary& operator=(const HookLibrary&) = delete;
 
   bool Load(std::wstring& error) override;
   std::wstring Path() const override;
@@ -57,7 +58,7 @@ class HookLibraryFltk : public IHookLibrary {
 
  private:
   std::string path_;
-  void* library_ = nullptr;
+  UniqueLibrary library_;
   void (*setHook_)(unsigned long) = nullptr;
   void (*freeHook_)() = nullptr;
   bool running_ = false;  // between SetHook and FreeHook its thread runs inside the library

@@ -25,12 +25,11 @@ void OnSignal(int) {
 
 }  // namespace
 
-CloseSignals::CloseSignals(std::function<void()> close) : close_(std::move(close)) {
-  int fds[2] = {-1, -1};
-  if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return;
-  readEnd_ = fds[0];
-  writeEnd = fds[1];
-  Fl::add_fd(readEnd_, FL_READ, &CloseSignals::Readable, this);
+CloseSignals::CloseSignals(std::function<void()> close)
+    : close_(std::move(close)), pipe_(OpenPipe(O_CLOEXEC | O_NONBLOCK)) {
+  if (!pipe_.read) return;
+  writeEnd = pipe_.write.Get();
+  Fl::add_fd(pipe_.read.Get(), FL_READ, &CloseSignals::Readable, this);
   struct sigaction action {};
   action.sa_handler = &OnSignal;
   sigemptyset(&action.sa_mask);
@@ -38,15 +37,14 @@ CloseSignals::CloseSignals(std::function<void()> close) : close_(std::move(close
   for (int s : kSignals) (void)sigaction(s, &action, nullptr);
 }
 
+// The pipe's ends close after this body, once no handler can write into them any more.
 CloseSignals::~CloseSignals() {
-  if (readEnd_ < 0) return;
+  if (!pipe_.read) return;
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
   for (int s : kSignals) (void)sigaction(s, &action, nullptr);
-  Fl::remove_fd(readEnd_);
-  close(readEnd_);
-  close(writeEnd);
+  Fl::remove_fd(pipe_.read.Get());
   writeEnd = -1;
 }
 

@@ -3,6 +3,8 @@
 
 #include <functional>
 
+#include "platform/fltk/UniqueHandle_fltk.h"
+
 namespace sorvane::fltk {
 
 class CloseSignals {
@@ -16,7 +18,7 @@ class CloseSignals {
  private:
   static void Readable(int fd, void* data);
   std::function<void()> close_;
-  int readEnd_ = -1;
+  PipeEnds pipe_;  // the signal handler writes one byte into the write end
 };
 
 }  // namespace sorvane::fltk

@@ -19,33 +19,31 @@ double Now() {
 
 }  // namespace
 
-FltkTimer::FltkTimer(int intervalMs, bool enabled) : intervalMs_(intervalMs) {
-  SetEnabled(enabled);
+Timer::Timer(int intervalMs, bool enabled) : intervalMs_(intervalMs) { SetEnabled(enabled); }
+
+Timer::~Timer() {
+  if (scheduled_) Fl::remove_timeout(&Timer::Due, this);
 }
 
-FltkTimer::~FltkTimer() {
-  if (scheduled_) Fl::remove_timeout(&FltkTimer::Due, this);
-}
-
-void FltkTimer::SetEnabled(bool on) {
+void Timer::SetEnabled(bool on) {
   if (on == enabled_) return;
   enabled_ = on;
   if (on) {
     Start();
   } else if (scheduled_) {
-    Fl::remove_timeout(&FltkTimer::Due, this);
+    Fl::remove_timeout(&Timer::Due, this);
     scheduled_ = false;
   }
 }
 
-void FltkTimer::SetInterval(int milliseconds) {
+void Timer::SetInterval(int milliseconds) {
   if (milliseconds == intervalMs_) return;
   intervalMs_ = milliseconds;
   if (enabled_) Start();
 }
 
-void FltkTimer::Start() {
-  if (scheduled_) Fl::remove_timeout(&FltkTimer::Due, this);
+void Timer::Start() {
+  if (scheduled_) Fl::remove_timeout(&Timer::Due, this);
   scheduled_ = false;
   if (intervalMs_ <= 0) return;
   start_ = Now();
@@ -53,15 +51,15 @@ void FltkTimer::Start() {
   ScheduleNext(start_);
 }
 
-void FltkTimer::ScheduleNext(double now) {
+void Timer::ScheduleNext(double now) {
   const double period = intervalMs_ / 1000.0;
   dueAt_ = start_ + static_cast<double>(ticks_ + 1) * period;
-  Fl::add_timeout(dueAt_ > now ? dueAt_ - now : 0.0, &FltkTimer::Due, this);
+  Fl::add_timeout(dueAt_ > now ? dueAt_ - now : 0.0, &Timer::Due, this);
   scheduled_ = true;
 }
 
-void FltkTimer::Due(void* data) {
-  auto* self = static_cast<FltkTimer*>(data);
+void Timer::Due(void* data) {
+  auto* self = static_cast<Timer*>(data);
   self->scheduled_ = false;
   Guarded([self] {
     const double period = self->intervalMs_ / 1000.0;
@@ -79,7 +77,7 @@ void FltkTimer::Due(void* data) {
       // Inside a timeout FLTK counts a new delay from when this one was due, not from now
       // (it subtracts the lateness itself), so the delay is the distance between the two dues.
       self->dueAt_ = self->start_ + static_cast<double>(self->ticks_ + 1) * period;
-      Fl::repeat_timeout(self->dueAt_ - firedFor, &FltkTimer::Due, self);
+      Fl::repeat_timeout(self->dueAt_ - firedFor, &Timer::Due, self);
       self->scheduled_ = true;
     }
   });

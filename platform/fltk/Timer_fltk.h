@@ -7,12 +7,12 @@
 
 namespace sorvane::fltk {
 
-class FltkTimer : public ITimer {
+class Timer : public ITimer {
  public:
-  FltkTimer(int intervalMs, bool enabled);
-  ~FltkTimer() override;
-  FltkTimer(const FltkTimer&) = delete;
-  FltkTimer& operator=(const FltkTimer&) = delete;
+  Timer(int intervalMs, bool enabled);
+  ~Timer() override;
+  Timer(const Timer&) = delete;
+  Timer& operator=(const Timer&) = delete;
 
   // Runs at every tick while the timer is enabled.
   void OnTick(std::function<void()> tick) { tick_ = std::move(tick); }

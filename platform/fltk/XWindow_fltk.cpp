@@ -13,9 +13,14 @@
 #include <vector>
 
 #include "platform/fltk/Icon_fltk.h"
+#include "platform/fltk/UniqueHandle_fltk.h"
 
 namespace sorvane::fltk {
 namespace {
+
+// Memory that Xlib handed out, given back with XFree.
+template <typename T>
+using XMemory = UniqueHandle<T*, &XFree>;
 
 Atom AtomOf(const char* name) { return XInternAtom(fl_display, name, False); }
 
@@ -31,14 +36,12 @@ std::vector<Atom> ReadStates(Window xid) {
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(fl_display, xid, AtomOf("_NET_WM_STATE"), 0, 64, False, XA_ATOM, &type,
-                         &format, &count, &after, &data) == Success &&
-      data != nullptr) {
-    if (type == XA_ATOM && format == 32) {
-      const auto* atoms = reinterpret_cast<const Atom*>(data);
-      states.assign(atoms, atoms + count);
-    }
-    XFree(data);
+  const int status = XGetWindowProperty(fl_display, xid, AtomOf("_NET_WM_STATE"), 0, 64, False,
+                                        XA_ATOM, &type, &format, &count, &after, &data);
+  const XMemory<unsigned char> property(data);
+  if (status == Success && data != nullptr && type == XA_ATOM && format == 32) {
+    const auto* atoms = reinterpret_cast<const Atom*>(data);
+    states.assign(atoms, atoms + count);
   }
   return states;
 }
@@ -48,11 +51,12 @@ void SetProtocolsAndClass(Window xid) {
   XSetWMProtocols(fl_display, xid, &deleteWindow, 1);
   XClassHint classHint{const_cast<char*>("sorvane"), const_cast<char*>("Sorvane")};
   XSetClassHint(fl_display, xid, &classHint);
-  XWMHints* hints = XAllocWMHints();
-  hints->flags = InputHint;
-  hints->input = True;
-  XSetWMHints(fl_display, xid, hints);
-  XFree(hints);
+  const XMemory<XWMHints> hints(XAllocWMHints());
+  if (hints) {
+    hints.Get()->flags = InputHint;
+    hints.Get()->input = True;
+    XSetWMHints(fl_display, xid, hints.Get());
+  }
   const long pid = getpid();
   XChangeProperty(fl_display, xid, AtomOf("_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(&pid), 1);
@@ -69,7 +73,9 @@ void SetProtocolsAndClass(Window xid) {
 }
 
 void WriteSizeHints(Window xid, int width, int height, bool placed, int x, int y) {
-  XSizeHints* hints = XAllocSizeHints();
+  const XMemory<XSizeHints> owned(XAllocSizeHints());
+  XSizeHints* hints = owned.Get();
+  if (hints == nullptr) return;
   hints->flags = PMinSize | PMaxSize | PWinGravity;
   hints->min_width = hints->max_width = width;
   hints->min_height = hints->max_height = height;
@@ -80,7 +86,6 @@ void WriteSizeHints(Window xid, int width, int height, bool placed, int x, int y
     hints->y = y;
   }
   XSetWMNormalHints(fl_display, xid, hints);
-  XFree(hints);
 }
 
 }  // namespace
@@ -114,15 +119,13 @@ FrameExtents ReadFrameExtents(const Fl_Window& window) {
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(fl_display, xid, AtomOf("_NET_FRAME_EXTENTS"), 0, 4, False, XA_CARDINAL,
-                         &type, &format, &count, &after, &data) == Success &&
-      data != nullptr) {
-    if (type == XA_CARDINAL && format == 32 && count == 4) {
-      const auto* values = reinterpret_cast<const long*>(data);
-      extents = {static_cast<int>(values[0]), static_cast<int>(values[1]),
-                 static_cast<int>(values[2]), static_cast<int>(values[3])};
-    }
-    XFree(data);
+  const int status = XGetWindowProperty(fl_display, xid, AtomOf("_NET_FRAME_EXTENTS"), 0, 4, False,
+                                        XA_CARDINAL, &type, &format, &count, &after, &data);
+  const XMemory<unsigned char> property(data);
+  if (status == Success && data != nullptr && type == XA_CARDINAL && format == 32 && count == 4) {
+    const auto* values = reinterpret_cast<const long*>(data);
+    extents = {static_cast<int>(values[0]), static_cast<int>(values[1]),
+               static_cast<int>(values[2]), static_cast<int>(values[3])};
   }
   return extents;
 }

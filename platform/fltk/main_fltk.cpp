@@ -1,21 +1,19 @@
-// The Linux program: builds the timer window's controls and services on FLTK, hands them to
-// the core and runs the event loop until the window has closed.
+// The Linux program: builds the timer window and its services on FLTK, runs start-up and the
+// event loop until the window has closed.
 #include <FL/Fl.H>
 #include <FL/fl_ask.H>
 #include <fontconfig/fontconfig.h>
 
 #include <csignal>
-#include <cstdint>
 #include <cstdlib>
 #include <exception>
 #include <thread>
 
+#include "platform/fltk/Form1Host_fltk.h"
 #include "platform/fltk/FormWindow_fltk.h"
 #include "platform/fltk/Guard_fltk.h"
 #include "platform/fltk/Palette_fltk.h"
 #include "platform/fltk/Services_fltk.h"
-#include "platform/fltk/Signals_fltk.h"
-#include "platform/fltk/Timer_fltk.h"
 #include "platform/posix/ProfileStore_posix.h"
 #include "platform/posix/Utf8_posix.h"
 #include "settings/Mod_IniFile.h"
@@ -24,8 +22,6 @@
 namespace {
 
 using namespace sorvane;
-using layout::LabelArray;
-using layout::MenuId;
 
 // A thread joined before it goes, however the start-up ends.
 class JoinedThread {
@@ -61,68 +57,33 @@ int Run() {
   JoinedThread fonts([] { (void)FcInit(); });
   fltk::ApplyDesktopLook();
 
-  fltk::AppInfoFltk app;
+  fltk::AppInfo app;
   const std::string title = EncodeUtf8(app.Title());
   fl_message_title_default(title.c_str());
 
-  Form1* form = nullptr;
-  fltk::FormWindowFltk window([&form](MenuId id) {
-    if (form == nullptr) return;
-    if (id == MenuId::Front) form->M_FRONT_Click();
-    if (id == MenuId::End) form->M_END_Click();
-  });
-  fltk::FltkTimer timer(layout::kTimerIntervalMs, layout::kTimerEnabledAtCreation);
-  fltk::TopMostFltk topMost(window);
-  fltk::ScreenFltk screen;
-  fltk::MessageBoxFltk messageBox;
-  fltk::HookLibraryFltk hook(app.Folder());
+  fltk::Form1Host host;
+  fltk::TopMost topMost(host.Window());
+  fltk::Screen screen;
+  fltk::WarningBox messageBox;
+  fltk::HookLibrary hook(app.Folder());
   PosixProfileStore store;
 
-  Form1Controls controls;
-  for (int row = 0; row < layout::kRows; ++row) {
-    controls.Lbl_Key[row] = window.Canvas().Label(LabelArray::Key, row);
-    controls.Lbl_Time[row] = window.Canvas().Label(LabelArray::Time, row);
-    controls.Lbl_Bar[row] = window.Canvas().Label(LabelArray::Bar, row);
-    controls.Lbl_Bar2[row] = window.Canvas().Label(LabelArray::Cover, row);
-  }
-  controls.Timer_bar = &timer;
-  controls.M_MENU = window.Menu().Item(MenuId::Menu);
-  controls.M_FRONT = window.Menu().Item(MenuId::Front);
-  controls.M_SEP01 = window.Menu().Item(MenuId::Sep01);
-  controls.M_END = window.Menu().Item(MenuId::End);
-
   Form1Services services;
-  services.window = &window;
+  services.window = &host.Window();
   services.topMost = &topMost;
   services.screen = &screen;
   services.app = &app;
   services.hook = &hook;
   services.messageBox = &messageBox;
-  Form1 form1(controls, services);
-  form = &form1;
-
-  // The one shut-down, however the window is closed.
-  window.OnCloseRequest([&] {
-    if (!form1.Unloaded()) {
-      std::int16_t cancel = 0;
-      form1.Form_Unload(cancel);
-    }
-    window.Destroy();
-  });
-  window.OnKeyDown([&](std::int16_t keyCode, std::int16_t shift) {
-    std::int16_t code = keyCode;
-    form1.Form_KeyDown(code, shift);
-  });
-  timer.OnTick([&] { form1.Timer_bar_Timer(); });
-  fltk::CloseSignals signals([&] { window.Close(); });
-
+  Form1 form(host.Controls(), services);
+  host.Attach(form);
   Mod_IniFile::Attach({&store, &messageBox, &app});
-  window.Create();
-  form1.Form_Load();
+  host.Create();
+  form.Form_Load();
   if (fltk::Failed()) return 1;
-  if (form1.Unloaded()) return 0;  // closed by a signal while a start-up box was open
+  if (form.Unloaded()) return 0;  // closed by a signal while a start-up box was open
   fonts.Join();
-  window.Show(true);
+  host.Show();
   Fl::run();
   return fltk::Failed() ? 1 : 0;
 }

@@ -1,4 +1,4 @@
-// The window's windowless labels and its menu entries.
+// The window's windowless labels: a change of text or width asks for a repaint of what it touches.
 #include "platform/win32/Controls_win32.h"
 
 #include <algorithm>
@@ -35,14 +35,6 @@ RECT Label::Frame() const {
 
 RECT Label::Area() const {
   return {rect_.x, rect_.y, rect_.x + std::max(drawnWidth_, rect_.width), rect_.y + rect_.height};
-}
-
-bool MenuItem::Checked() const {
-  return (GetMenuState(parent_, position_, MF_BYPOSITION) & MF_CHECKED) != 0;
-}
-
-void MenuItem::SetChecked(bool on) {
-  (void)CheckMenuItem(parent_, position_, MF_BYPOSITION | (on ? MF_CHECKED : MF_UNCHECKED));
 }
 
 }  // namespace sorvane::win32

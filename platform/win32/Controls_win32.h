@@ -1,4 +1,4 @@
-// The window's windowless labels and its menu entries.
+// The window's windowless labels: their texts and drawn width, painted by their owner.
 #pragma once
 
 #include <windows.h>
@@ -39,18 +39,6 @@ class Label final : public ILabel {
   std::wstring caption_;
   std::wstring tag_;
   IRepaint& owner_;
-};
-
-// An entry of the menu tree, found by its place in its menu.
-class MenuItem final : public IMenuItem {
- public:
-  MenuItem(HMENU parent, UINT position) : parent_(parent), position_(position) {}
-  bool Checked() const override;
-  void SetChecked(bool on) override;
-
- private:
-  HMENU parent_;
-  UINT position_;
 };
 
 }  // namespace sorvane::win32

@@ -10,6 +10,7 @@
 #include "platform/Seam.h"
 #include "platform/win32/Canvas_win32.h"
 #include "platform/win32/Controls_win32.h"
+#include "platform/win32/Menu_win32.h"
 #include "platform/win32/Timer_win32.h"
 #include "window/Form1.h"
 #include "window/Layout.h"

@@ -184,8 +184,31 @@ TEST(Shutdown, RunsOnceHoweverManyClosingPathsFire) {
   rig.form->M_END_Click();
   std::int16_t cancel = 0;
   rig.form->Form_Unload(cancel);
+  // A later close request must still let the window go.
+  EXPECT_EQ(cancel, 0);
   EXPECT_EQ(WithoutReadsOf(rig.journal.Matching("FreeHook"), ""), Lines{"FreeHook"});
   EXPECT_EQ(rig.journal.Matching("write").size(), 3u);
+  EXPECT_TRUE(rig.form->Unloaded());
+}
+
+TEST(Shutdown, CancelledClose_SavesNothing_AndTheNextCloseRunsTheWholeSequence) {
+  Rig rig;
+  rig.form->Form_Load();
+  rig.window.top = -300;
+  rig.window.left = 750;
+  rig.journal.lines.clear();
+  std::int16_t cancel = 1;
+  rig.form->Form_Unload(cancel);
+  EXPECT_EQ(cancel, 1);
+  EXPECT_TRUE(rig.journal.lines.empty());
+  EXPECT_FALSE(rig.form->Unloaded());
+  EXPECT_TRUE(rig.store.data["Window"].empty());
+
+  cancel = 0;
+  rig.form->Form_Unload(cancel);
+  EXPECT_EQ(cancel, 0);
+  EXPECT_EQ(rig.journal.lines, (Lines{"FreeHook", "write Window/Top=-300", "write Window/Left=750",
+                                      "write Window/Front="}));
   EXPECT_TRUE(rig.form->Unloaded());
 }
 

@@ -299,6 +299,12 @@ case_missing_hook() {
   wait_exit 0
 }
 
+# The hook library, loaded and released again and again, leaves no thread, connection or
+# descriptor behind, whether its hook started or not.
+case_hook_leaves_nothing() {
+  "$HOOKPROBE" "$SORVANE_BIN_DIR/libKeyHook.so" || fail "libKeyHook.so left something behind"
+}
+
 [ $# = 1 ] && declare -F "case_$1" >/dev/null || { echo "usage: $0 <case>" >&2; exit 2; }
 start_display
 "case_$1"

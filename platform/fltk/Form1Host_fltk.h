@@ -1,0 +1,44 @@
+// The timer window on FLTK: its controls, and their events dispatched to Form1's handlers.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/fltk/FormWindow_fltk.h"
+#include "platform/fltk/Signals_fltk.h"
+#include "platform/fltk/Timer_fltk.h"
+#include "window/Form1.h"
+#include "window/Layout.h"
+
+namespace sorvane::fltk {
+
+class Form1Host {
+ public:
+  // Builds the window hidden, with its menu, labels and timer. From here on SIGTERM, SIGHUP and
+  // SIGINT close the window the ordinary way.
+  Form1Host();
+  Form1Host(const Form1Host&) = delete;
+  Form1Host& operator=(const Form1Host&) = delete;
+
+  FormWindow& Window() { return window_; }
+  // The controls as Form1 takes them.
+  Form1Controls Controls();
+  // From here on the window's events reach the form's handlers.
+  void Attach(Form1& form) { form_ = &form; }
+  // Makes the X window, unmapped, so that start-up can hand its handle to the hook library.
+  void Create() { window_.Create(); }
+  // Shows the window unless start-up has shown it already.
+  void Show() { window_.Show(true); }
+
+ private:
+  void KeyDown(std::int16_t keyCode, std::int16_t shift);
+  void Command(layout::MenuId id);
+  void Tick();
+  void Close();
+
+  Form1* form_ = nullptr;
+  FormWindow window_;
+  Timer timer_;
+  CloseSignals signals_;
+};
+
+}  // namespace sorvane::fltk
