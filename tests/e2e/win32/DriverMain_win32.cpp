@@ -82,17 +82,20 @@ int Bar(const Args& args) {
 }
 
 // Every distinct bar state from now until the bar is empty, in order; with a key name, from
-// the press of that key on.
+// the press of that key on. An empty bar read before the press has reached the window (a busy
+// machine) is what the row showed before it: the watch starts at the first bar that shows.
 int WatchBar(const Args& args) {
   HWND window = Target();
   const int row = Number(args, 0);
-  if (args.size() > 1) {
+  const bool pressed = args.size() > 1;
+  if (pressed) {
     if (!BringToFront(window, kTimeout)) return Say(false, "window not in front");
     PressKey(KeyCode(Utf8(args[1])));
   }
   std::string states, last;
   const bool empty = PollUntil(kTimeout, [&] {
     const std::string now = BarState(window, row);
+    if (pressed && states.empty() && now == "none") return false;
     if (now != last) states += (states.empty() ? "" : " ") + now;
     last = now;
     return now == "none";
