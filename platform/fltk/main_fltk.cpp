@@ -16,9 +16,10 @@
 #include "platform/fltk/Services_fltk.h"
 #include "platform/fltk/Signals_fltk.h"
 #include "platform/fltk/Timer_fltk.h"
-#include "platform/posix/ProfileStore_posix.h"
+#include "platform/posix/SettingsFile_posix.h"
 #include "platform/posix/Utf8_posix.h"
 #include "settings/Mod_IniFile.h"
+#include "settings/ProfileStore.h"
 #include "window/Form1.h"
 
 namespace {
@@ -76,7 +77,8 @@ int Run() {
   fltk::ScreenFltk screen;
   fltk::MessageBoxFltk messageBox;
   fltk::HookLibraryFltk hook(app.Folder());
-  PosixProfileStore store;
+  posix::SettingsFiles settingsFiles;
+  ProfileStore store(settingsFiles);
 
   Form1Controls controls;
   for (int row = 0; row < layout::kRows; ++row) {
