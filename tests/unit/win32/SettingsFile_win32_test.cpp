@@ -273,15 +273,18 @@ TEST(SettingsFilesWin32, WriteToAReadOnlyFile_LeavesItAlone) {
   EXPECT_EQ(folder.Names(), std::set<std::string>{"Sorvane.ini"});
 }
 
-// In code page 932 the second byte of a double-byte character may be '\': the temporary copy
-// must still land beside the file, in the same folder, and go once it has been moved.
-TEST(SettingsFilesWin32, WriteToAFileNamedWithABackslashTrailByte_StaysInItsFolder) {
+// In code page 932 the second byte of a double-byte character may be '\': the file's name is
+// still found whole, so its temporary copies are named after it and cleared like any other.
+TEST(SettingsFilesWin32, WriteToAFileNamedWithABackslashTrailByte_ClearsItsOwnStaleCopies) {
   if (GetACP() != 932) GTEST_SKIP() << "needs the ANSI code page 932";
   TempFolder folder;
   ASSERT_TRUE(folder.Created());
   const std::string name = "\x95\x5C.ini";  // a kanji whose trail byte is 0x5C
   const std::string file = folder / name;
+  const std::string stale = folder / ("." + name + ".1f2e3d");
   TempFolder::Write(file, kSample);
+  TempFolder::Write(stale, "x");
+  ASSERT_TRUE(TempFolder::MakeOlder(stale, 3600));
   SettingsFiles files;
   ProfileStore(files).WriteString("Window", "Top", "1", file.c_str());
   EXPECT_EQ(TempFolder::Read(file), kSampleAfter);
