@@ -32,8 +32,8 @@ class ISettingsFiles {
   // null when a write may land nowhere.
   virtual const char* WriteTarget(const char* path) = 0;
   // Holds a lock for `path` against other copies of the program, from now until this object
-  // goes; a second call for the same file keeps the lock it has. Waits a while for a copy that
-  // holds it, then gives up: false, and the write goes ahead all the same.
+  // goes or locks another file; a second call for the same file keeps the lock it has. Waits a
+  // while for a copy that holds it, then gives up: false, and the write goes ahead all the same.
   virtual bool Lock(const char* path) = 0;
   // The whole file.
   virtual FileSnapshot Read(const char* path) = 0;
