@@ -8,8 +8,8 @@
 #include <functional>
 #include <set>
 #include <string>
-#include <vector>
 
+#include "platform/win32/UniqueHandle_win32.h"
 #include "settings/ProfileStore.h"
 
 namespace sorvane::win32 {
@@ -19,6 +19,15 @@ constexpr char kSample[] = "[Window]\r\nTop=900\r\n; kept\r\nLeft=750\r\n";
 constexpr char kSampleAfter[] = "[Window]\r\nTop=1\r\n; kept\r\nLeft=750\r\n";
 // Long enough that a lock nobody holds is always had at once, short enough to keep tests quick.
 constexpr DWORD kShortWaitMs = 100;
+
+UniqueKernelObject Opened(HANDLE handle) {
+  return UniqueKernelObject(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
+}
+
+UniqueFind FindFirst(const std::string& pattern, WIN32_FIND_DATAA& found) {
+  const HANDLE search = FindFirstFileA(pattern.c_str(), &found);
+  return UniqueFind(search == INVALID_HANDLE_VALUE ? nullptr : search);
+}
 
 // A fresh folder in the temporary folder, removed with what it holds.
 class TempFolder {
@@ -43,43 +52,44 @@ class TempFolder {
   std::set<std::string> Names() const {
     std::set<std::string> names;
     WIN32_FIND_DATAA found{};
-    const HANDLE search = FindFirstFileA((path_ + "\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return names;
+    const UniqueFind search = FindFirst(path_ + "\\*", found);
+    if (!search) return names;
     do {
       const std::string name = found.cFileName;
       if (name != "." && name != "..") names.insert(name);
-    } while (FindNextFileA(search, &found));
-    (void)FindClose(search);
+    } while (FindNextFileA(search.Get(), &found));
     return names;
   }
 
   static void Write(const std::string& path, const std::string& bytes) {
-    const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
+    const UniqueKernelObject file = Opened(CreateFileA(
+        path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(file) << path;
     DWORD written = 0;
-    EXPECT_TRUE(WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
-    (void)CloseHandle(file);
+    EXPECT_TRUE(
+        WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
   }
 
   static std::string Read(const std::string& path) {
-    const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return "<missing>";
+    const UniqueKernelObject file =
+        Opened(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return "<missing>";
     std::string bytes;
     char chunk[4096];
     DWORD got = 0;
-    while (ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got > 0) bytes.append(chunk, got);
-    (void)CloseHandle(file);
+    while (ReadFile(file.Get(), chunk, sizeof chunk, &got, nullptr) && got > 0) {
+      bytes.append(chunk, got);
+    }
     return bytes;
   }
 
   // Sets the last-write time of a file or folder to `seconds` before now.
   static bool MakeOlder(const std::string& path, ULONGLONG seconds) {
-    const HANDLE handle =
-        CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return false;
+    const UniqueKernelObject handle =
+        Opened(CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!handle) return false;
     FILETIME now{};
     GetSystemTimeAsFileTime(&now);
     ULARGE_INTEGER time{};
@@ -87,16 +97,13 @@ class TempFolder {
     time.HighPart = now.dwHighDateTime;
     time.QuadPart -= seconds * 10000000ULL;
     const FILETIME then{time.LowPart, time.HighPart};
-    const bool ok = SetFileTime(handle, nullptr, nullptr, &then) != 0;
-    (void)CloseHandle(handle);
-    return ok;
+    return SetFileTime(handle.Get(), nullptr, nullptr, &then) != 0;
   }
 
  private:
   static void RemoveAll(const std::string& folder) {
     WIN32_FIND_DATAA found{};
-    const HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
+    if (const UniqueFind search = FindFirst(folder + "\\*", found)) {
       do {
         const std::string name = found.cFileName;
         if (name == "." || name == "..") continue;
@@ -107,8 +114,7 @@ class TempFolder {
           (void)SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
           (void)DeleteFileA(path.c_str());
         }
-      } while (FindNextFileA(search, &found));
-      (void)FindClose(search);
+      } while (FindNextFileA(search.Get(), &found));
     }
     (void)RemoveDirectoryA(folder.c_str());
   }
@@ -126,10 +132,9 @@ DWORD WINAPI RunWork(LPVOID work) {
 // waited for it, and that thread may wait again at once, so another copy's attempt has to come
 // from another thread, as it would from another process.
 void OnAnotherThread(std::function<void()> work) {
-  const HANDLE thread = CreateThread(nullptr, 0, RunWork, &work, 0, nullptr);
-  ASSERT_NE(thread, nullptr);
-  (void)WaitForSingleObject(thread, INFINITE);
-  (void)CloseHandle(thread);
+  const UniqueKernelObject thread(CreateThread(nullptr, 0, RunWork, &work, 0, nullptr));
+  ASSERT_TRUE(thread);
+  (void)WaitForSingleObject(thread.Get(), INFINITE);
 }
 
 // Whether another copy gets the lock for `path` within a short wait.
