@@ -14,14 +14,14 @@ namespace sorvane::win32 {
 
 class SettingsFiles final : public ISettingsFiles {
  public:
+  // How long a write waits for another copy of the program to finish its own writes. A copy
+  // stuck in front of a message box must not keep this one from saving at all.
+  static constexpr DWORD kLockWaitMs = 3000;
+
   // `lockWaitMs`: how long Lock waits for another copy that holds the file.
   explicit SettingsFiles(DWORD lockWaitMs = kLockWaitMs) : lockWaitMs_(lockWaitMs) {}
   SettingsFiles(const SettingsFiles&) = delete;
   SettingsFiles& operator=(const SettingsFiles&) = delete;
-
-  // How long a write waits for another copy of the program to finish its own writes. A copy
-  // stuck in front of a message box must not keep this one from saving at all.
-  static constexpr DWORD kLockWaitMs = 3000;
 
   // The ANSI code page.
   std::string ToNarrow(const std::wstring& text) override;
