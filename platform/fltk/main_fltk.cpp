@@ -14,9 +14,10 @@
 #include "platform/fltk/Guard_fltk.h"
 #include "platform/fltk/Palette_fltk.h"
 #include "platform/fltk/Services_fltk.h"
-#include "platform/posix/ProfileStore_posix.h"
+#include "platform/posix/SettingsFile_posix.h"
 #include "platform/posix/Utf8_posix.h"
 #include "settings/Mod_IniFile.h"
+#include "settings/ProfileStore.h"
 #include "window/Form1.h"
 
 namespace {
@@ -66,7 +67,8 @@ int Run() {
   fltk::Screen screen;
   fltk::WarningBox messageBox;
   fltk::HookLibrary hook(app.Folder());
-  PosixProfileStore store;
+  posix::SettingsFiles settingsFiles;
+  ProfileStore store(settingsFiles);
 
   Form1Services services;
   services.window = &host.Window();

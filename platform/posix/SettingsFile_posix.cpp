@@ -1,8 +1,9 @@
-// Reading and atomically replacing the settings file with plain POSIX calls.
+// Reading, locking and atomically replacing the settings file with plain POSIX calls.
 #include "platform/posix/SettingsFile_posix.h"
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,7 +12,9 @@
 #include <cstdio>
 #include <ctime>
 
-namespace sorvane {
+#include "platform/posix/Utf8_posix.h"
+
+namespace sorvane::posix {
 namespace {
 
 // More hops than this is a loop, as the kernel's own limit (SYMLOOP_MAX) has it.
@@ -20,28 +23,10 @@ constexpr int kMaxTempAttempts = 100;
 // A copy of the settings file that a write left behind when the program was killed mid-write
 // is this old before it is cleared away; a live write takes milliseconds.
 constexpr time_t kStaleTempSeconds = 600;
-
-// Closes a descriptor at the end of a scope; the result is not looked at, as nothing was written
-// through it or a failed write has already been seen.
-class ScopedFd {
- public:
-  explicit ScopedFd(int fd) : fd_(fd) {}
-  ScopedFd(const ScopedFd&) = delete;
-  ScopedFd& operator=(const ScopedFd&) = delete;
-  ~ScopedFd() {
-    if (fd_ >= 0) (void)close(fd_);
-  }
-  int Get() const { return fd_; }
-  // Closes now and tells whether the kernel reported a late write error.
-  bool Close() {
-    int fd = fd_;
-    fd_ = -1;
-    return close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
+// How long a write waits for another copy of the program to finish its own writes. A copy
+// stuck in front of a message box must not keep this one from saving at all.
+constexpr int kLockWaitMs = 3000;
+constexpr int kLockRetryMs = 10;
 
 std::string FolderOf(const std::string& path) {
   std::size_t slash = path.rfind('/');
@@ -67,8 +52,8 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 // A fresh hidden file beside the target, "<folder>/.<name>.<suffix>". It is opened with O_EXCL
 // rather than through mkstemp so that `mode` passes the umask as a normal creation does.
-int CreateTempFile(const std::string& folder, const std::string& name, mode_t mode,
-                   std::string& tempPath) {
+UniqueFd CreateTempFile(const std::string& folder, const std::string& name, mode_t mode,
+                        std::string& tempPath) {
   static std::atomic<unsigned> counter{0};
   for (int attempt = 0; attempt < kMaxTempAttempts; ++attempt) {
     timespec now{};
@@ -77,41 +62,60 @@ int CreateTempFile(const std::string& folder, const std::string& name, mode_t mo
     std::snprintf(suffix, sizeof suffix, "%lx%x%lx", static_cast<unsigned long>(getpid()),
                   counter.fetch_add(1), static_cast<unsigned long>(now.tv_nsec));
     tempPath = folder + "/." + name + "." + suffix;
-    int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
-    if (fd >= 0 || errno != EEXIST) return fd;
+    UniqueFd fd(open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
+    if (fd || errno != EEXIST) return fd;
   }
-  return -1;
+  return {};
 }
 
 // Removes the temporary copies ".<name>.<hex>" in `folder` that a killed write left behind.
 void RemoveStaleTemps(const std::string& folder, const std::string& name) {
-  DIR* dir = opendir(folder.c_str());
-  if (dir == nullptr) return;
+  const UniqueDir dir(opendir(folder.c_str()));
+  if (!dir) return;
   const std::string prefix = "." + name + ".";
   timespec now{};
   (void)clock_gettime(CLOCK_REALTIME, &now);
-  while (const dirent* entry = readdir(dir)) {
+  while (const dirent* entry = readdir(dir.Get())) {
     const std::string entryName = entry->d_name;
     if (entryName.size() <= prefix.size() || entryName.compare(0, prefix.size(), prefix) != 0 ||
         entryName.find_first_not_of("0123456789abcdef", prefix.size()) != std::string::npos) {
       continue;
     }
     struct stat info {};
-    if (fstatat(dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (fstatat(dirfd(dir.Get()), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (S_ISREG(info.st_mode) && now.tv_sec - info.st_mtime > kStaleTempSeconds) {
-      (void)unlinkat(dirfd(dir), entry->d_name, 0);
+      (void)unlinkat(dirfd(dir.Get()), entry->d_name, 0);
     }
   }
-  (void)closedir(dir);
 }
 
 }  // namespace
 
-FileSnapshot ReadSettingsFile(const std::string& path) {
+std::string SettingsFiles::ToNarrow(const std::wstring& text) { return EncodeUtf8(text); }
+
+std::wstring SettingsFiles::ToWide(const std::string& text) { return DecodeUtf8(text); }
+
+bool SettingsFiles::Lock(const char* path) {
+  const std::string folder = FolderOf(path);
+  if (lock_ && folder == lockedFolder_) return lockHeld_;
+  lockHeld_ = false;
+  lock_.Reset(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  lockedFolder_ = folder;
+  if (!lock_) return false;
+  for (int waited = 0; flock(lock_.Get(), LOCK_EX | LOCK_NB) != 0; waited += kLockRetryMs) {
+    if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= kLockWaitMs) return false;
+    const timespec pause{0, kLockRetryMs * 1000000L};
+    (void)nanosleep(&pause, nullptr);
+  }
+  lockHeld_ = true;
+  return true;
+}
+
+FileSnapshot SettingsFiles::Read(const char* path) {
   FileSnapshot snapshot;
   // O_NONBLOCK: a FIFO put where the file should be must not hang the program in open().
-  ScopedFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (fd.Get() < 0) {
+  const UniqueFd fd(open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (!fd) {
     if (errno == ENOENT) snapshot.state = FileState::Missing;
     return snapshot;
   }
@@ -129,62 +133,69 @@ FileSnapshot ReadSettingsFile(const std::string& path) {
   }
   snapshot.state = FileState::Read;
   snapshot.bytes = std::move(bytes);
-  snapshot.mode = info.st_mode & 07777;
+  snapshot.attributes = info.st_mode & 07777;
   snapshot.owner = info.st_uid;
   snapshot.group = info.st_gid;
   return snapshot;
 }
 
-std::optional<std::string> FinalLinkTarget(const std::string& path) {
+const char* SettingsFiles::WriteTarget(const char* path) {
   std::string current = path;
   for (int hop = 0; hop < kMaxLinkHops; ++hop) {
     struct stat info {};
-    if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+    if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+      target_ = std::move(current);
+      return target_.c_str();
+    }
     std::string target(static_cast<std::size_t>(info.st_size) + 1, '\0');
     ssize_t n = readlink(current.c_str(), target.data(), target.size());
     // A link that grew between lstat and readlink is treated as unreadable.
-    if (n < 0 || static_cast<std::size_t>(n) >= target.size()) return std::nullopt;
+    if (n < 0 || static_cast<std::size_t>(n) >= target.size()) return nullptr;
     target.resize(static_cast<std::size_t>(n));
     current =
         (!target.empty() && target.front() == '/') ? target : FolderOf(current) + "/" + target;
   }
-  return std::nullopt;
+  return nullptr;
+}
+
+bool SettingsFiles::MayReplace(const char* path, const FileSnapshot&) {
+  return faccessat(AT_FDCWD, path, W_OK, AT_EACCESS) == 0;
 }
 
 // The process keeps its default SIGXFSZ action: a write beyond RLIMIT_FSIZE then ends the
 // program instead of failing with EFBIG. A program that wants that write to fail quietly ignores
 // SIGXFSZ at start-up; this code never touches signals.
-bool ReplaceSettingsFile(const std::string& path, std::string_view bytes,
-                         const FileSnapshot& original) {
+bool SettingsFiles::Replace(const char* path, std::string_view bytes,
+                            const FileSnapshot& original) {
   const std::string folder = FolderOf(path);
   const std::string name = NameOf(path);
   if (name.empty()) return false;
   const bool existed = original.state == FileState::Read;
 
   std::string tempPath;
-  ScopedFd fd(CreateTempFile(folder, name, existed ? 0600 : 0666, tempPath));
-  if (fd.Get() < 0) return false;
+  UniqueFd fd = CreateTempFile(folder, name, existed ? 0600 : 0666, tempPath);
+  if (!fd) return false;
   bool ok = WriteAll(fd.Get(), bytes);
   if (ok && existed) {
     // Owner first: changing it may clear set-id bits that fchmod then puts back. A user who may
     // not hand the file to its owner keeps the new copy as their own; that is no reason to fail.
     const bool ownerKept = fchown(fd.Get(), original.owner, original.group) == 0;
     (void)ownerKept;
-    ok = fchmod(fd.Get(), original.mode) == 0;
+    ok = fchmod(fd.Get(), static_cast<mode_t>(original.attributes)) == 0;
   }
   ok = ok && fsync(fd.Get()) == 0;
   ok = fd.Close() && ok;
-  ok = ok && rename(tempPath.c_str(), path.c_str()) == 0;
+  ok = ok && rename(tempPath.c_str(), path) == 0;
   if (!ok) {
     (void)unlink(tempPath.c_str());
     return false;
   }
   // The rename is only durable once the folder's entry is on disk; a folder that cannot be
   // opened or synced leaves the new file in place all the same.
-  ScopedFd dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.Get() >= 0) (void)fsync(dir.Get());
+  const UniqueFd dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir) (void)fsync(dir.Get());
   RemoveStaleTemps(folder, name);
   return true;
 }
 
-}  // namespace sorvane
+}  // namespace sorvane::posix

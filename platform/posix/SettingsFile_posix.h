@@ -1,38 +1,45 @@
-// The settings file's bytes on Linux: read whole, and replaced whole so that a reader never sees
-// half a file.
+// The settings file on Linux: read whole, replaced whole so that a reader never sees half a file,
+// written through symbolic links, and locked against other copies of the program.
 #pragma once
 
-#include <sys/types.h>
-
-#include <optional>
 #include <string>
 #include <string_view>
 
-namespace sorvane {
+#include "platform/posix/UniqueHandle_posix.h"
+#include "settings/SettingsFiles.h"
 
-enum class FileState { Read, Missing, Unreadable };
+namespace sorvane::posix {
 
-// What a read found. Missing is only "no such file"; a folder, a device, a file without read
-// permission or a failed read are Unreadable.
-struct FileSnapshot {
-  FileState state = FileState::Unreadable;
-  std::string bytes;
-  mode_t mode = 0;
-  uid_t owner = 0;
-  gid_t group = 0;
+class SettingsFiles final : public ISettingsFiles {
+ public:
+  SettingsFiles() = default;
+  SettingsFiles(const SettingsFiles&) = delete;
+  SettingsFiles& operator=(const SettingsFiles&) = delete;
+
+  // UTF-8.
+  std::string ToNarrow(const std::wstring& text) override;
+  std::wstring ToWide(const std::string& text) override;
+  // Symbolic links followed to their last target, which may not exist yet, so that the link
+  // stays a link. Null for a loop of links or a link that cannot be read.
+  const char* WriteTarget(const char* path) override;
+  // The lock is the settings folder's (flock on the folder itself), so it also covers the
+  // temporary copies beside the file.
+  bool Lock(const char* path) override;
+  FileSnapshot Read(const char* path) override;
+  // Not when the user may not write the file: the rename through the folder must not get round
+  // a file made read-only to keep its values.
+  bool MayReplace(const char* path, const FileSnapshot& original) override;
+  // Through a temporary file in the same folder, renamed over `path` (no link). A file that was
+  // read keeps its permission bits and, where allowed, its owner; a new one is created as any
+  // file is (0666 less the umask). A temporary file left behind by a killed write is removed
+  // once it is ten minutes old.
+  bool Replace(const char* path, std::string_view bytes, const FileSnapshot& original) override;
+
+ private:
+  std::string target_;
+  UniqueFd lock_;
+  bool lockHeld_ = false;
+  std::string lockedFolder_;
 };
 
-FileSnapshot ReadSettingsFile(const std::string& path);
-
-// The file a write through `path` lands in: symbolic links followed to their last target, which
-// may not exist yet. nullopt for a loop of links or a link that cannot be read.
-std::optional<std::string> FinalLinkTarget(const std::string& path);
-
-// Replaces `path` (no link) with `bytes` through a temporary file in the same folder, renamed
-// over it. A file that was read keeps its permission bits and, where allowed, its owner; a new
-// one is created as any file is (0666 less the umask). On any failure the original stays as it
-// was, the temporary file is removed and false comes back.
-bool ReplaceSettingsFile(const std::string& path, std::string_view bytes,
-                         const FileSnapshot& original);
-
-}  // namespace sorvane
+}  // namespace sorvane::posix

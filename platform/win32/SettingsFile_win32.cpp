@@ -1,7 +1,9 @@
-// Reading and atomically replacing the settings file with plain kernel32 calls.
+// Reading, locking and atomically replacing the settings file with plain kernel32 calls.
 #include "platform/win32/SettingsFile_win32.h"
 
-#include "platform/win32/UniqueHandle_win32.h"
+#include <cstdint>
+
+#include "platform/win32/Text_win32.h"
 
 namespace sorvane::win32 {
 namespace {
@@ -18,6 +20,21 @@ constexpr ULONGLONG kStaleTempAge = 600ULL * 10000000ULL;
 
 UniqueKernelObject Owned(HANDLE handle) {
   return UniqueKernelObject(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
+}
+
+// The mutex name for a settings file. File names on Windows do not heed ASCII letter case, nor
+// which slash separates the folders, so neither changes the name.
+std::string LockName(const char* path) {
+  std::uint32_t hash = 2166136261u;
+  for (const char* p = path; *p != '\0'; ++p) {
+    char c = *p;
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c == '/') c = '\\';
+    hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  }
+  std::string name = "Local\\Sorvane-settings-";
+  for (int shift = 28; shift >= 0; shift -= 4) name += "0123456789abcdef"[(hash >> shift) & 15];
+  return name;
 }
 
 // Where the file's name starts. A trail byte of a double-byte character may be '\' in code page
@@ -92,8 +109,9 @@ void RemoveStaleTemps(const std::string& path, std::size_t nameStart) {
   const std::size_t prefixLength = pattern.size() - prefixStart;
   pattern += '*';
   WIN32_FIND_DATAA found{};
-  const HANDLE search = FindFirstFileA(pattern.c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return;
+  const HANDLE first = FindFirstFileA(pattern.c_str(), &found);
+  const UniqueFind search(first == INVALID_HANDLE_VALUE ? nullptr : first);
+  if (!search) return;
   FILETIME now{};
   GetSystemTimeAsFileTime(&now);
   const auto ticks = [](const FILETIME& time) {
@@ -111,13 +129,26 @@ void RemoveStaleTemps(const std::string& path, std::size_t nameStart) {
     std::string stale(path, 0, nameStart);
     stale.append(name);
     (void)DeleteFileA(stale.c_str());
-  } while (FindNextFileA(search, &found));
-  (void)FindClose(search);
+  } while (FindNextFileA(search.Get(), &found));
 }
 
 }  // namespace
 
-FileSnapshot ReadSettingsFile(const char* path) {
+std::string SettingsFiles::ToNarrow(const std::wstring& text) { return AnsiFromWide(text); }
+
+std::wstring SettingsFiles::ToWide(const std::string& text) { return WideFromAnsi(text); }
+
+const char* SettingsFiles::WriteTarget(const char* path) { return path; }
+
+bool SettingsFiles::Lock(const char* path) {
+  if (lock_ && lockedPath_ == path) return lock_.Held();
+  // The earlier file's lock goes first: this copy never waits while it keeps another copy waiting.
+  lock_.Reset();
+  lockedPath_ = path;
+  return lock_.Take(CreateMutexA(nullptr, FALSE, LockName(path).c_str()), lockWaitMs_);
+}
+
+FileSnapshot SettingsFiles::Read(const char* path) {
   FileSnapshot snapshot;
   // Shared for writing and deleting: an editor holding the file open must not hide its values.
   UniqueKernelObject file =
@@ -152,8 +183,15 @@ FileSnapshot ReadSettingsFile(const char* path) {
   return snapshot;
 }
 
-bool ReplaceSettingsFile(const std::string& path, std::string_view bytes,
-                         const FileSnapshot& original) {
+bool SettingsFiles::MayReplace(const char* path, const FileSnapshot& original) {
+  if ((original.attributes & FILE_ATTRIBUTE_READONLY) != 0) return false;
+  // A path whose attributes cannot be read any more counts as a link too: its bits are all set.
+  return (GetFileAttributesA(path) & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+}
+
+bool SettingsFiles::Replace(const char* file, std::string_view bytes,
+                            const FileSnapshot& original) {
+  const std::string path = file;
   const std::size_t nameStart = NameStart(path);
   if (nameStart == path.size()) return false;
   std::string tempPath;

@@ -44,6 +44,40 @@ using UniqueIcon = UniqueHandle<HICON, &DestroyIcon>;
 // Files and mutexes. CreateFile fails with INVALID_HANDLE_VALUE, not null: its caller turns that
 // into null before the handle is owned, since a cast to a handle cannot be a template argument.
 using UniqueKernelObject = UniqueHandle<HANDLE, &CloseHandle>;
+// FindFirstFile's search; it too fails with INVALID_HANDLE_VALUE, turned into null by its caller.
+using UniqueFind = UniqueHandle<HANDLE, &FindClose>;
+
+// A mutex and whether this thread waited it out: released when held, then closed, when the guard
+// goes or is reset.
+class HeldMutex {
+ public:
+  HeldMutex() = default;
+  HeldMutex(const HeldMutex&) = delete;
+  HeldMutex& operator=(const HeldMutex&) = delete;
+  ~HeldMutex() { Reset(); }
+
+  explicit operator bool() const { return static_cast<bool>(mutex_); }
+  bool Held() const { return held_; }
+  // Owns `mutex` (null: none) and waits up to `waitMs` for it. An abandoned mutex is a copy that
+  // ended without releasing it: the lock is this thread's all the same.
+  bool Take(HANDLE mutex, DWORD waitMs) {
+    Reset();
+    mutex_.Reset(mutex);
+    if (!mutex_) return false;
+    const DWORD waited = WaitForSingleObject(mutex, waitMs);
+    held_ = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
+    return held_;
+  }
+  void Reset() {
+    if (held_) (void)ReleaseMutex(mutex_.Get());
+    held_ = false;
+    mutex_.Reset();
+  }
+
+ private:
+  UniqueKernelObject mutex_;
+  bool held_ = false;
+};
 
 // GetDC and ReleaseDC: keeps the window the DC was taken from, since the release needs it.
 class WindowDc {

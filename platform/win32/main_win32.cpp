@@ -5,11 +5,12 @@
 
 #include "platform/win32/Form1Host_win32.h"
 #include "platform/win32/HookLibrary_win32.h"
-#include "platform/win32/ProfileStore_win32.h"
 #include "platform/win32/ProgramInfo_win32.h"
+#include "platform/win32/SettingsFile_win32.h"
 #include "platform/win32/System_win32.h"
 #include "platform/win32/Text_win32.h"
 #include "settings/Mod_IniFile.h"
+#include "settings/ProfileStore.h"
 #include "window/Form1.h"
 
 namespace {
@@ -32,7 +33,8 @@ int Run(HINSTANCE instance) {
   win32::Screen screen;
   win32::TopMost topMost;
   win32::WarningBox messageBox;
-  win32::ProfileStore store;
+  win32::SettingsFiles settingsFiles;
+  ProfileStore store(settingsFiles);
   win32::HookLibrary hook(app.Path());
   win32::Form1Host host(instance);
   messageBox.SetOwner(host.Window());

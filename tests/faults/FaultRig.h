@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "fakes/Fakes.h"
-#include "platform/posix/ProfileStore_posix.h"
+#include "tests/unit/posix/PosixProfileStore.h"
 #include "tests/unit/posix/TempFolder.h"
 
 namespace sorvane::faults {

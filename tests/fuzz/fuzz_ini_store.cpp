@@ -17,8 +17,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ini/IniText.h"
-#include "platform/posix/ProfileStore_posix.h"
+#include "settings/IniText.h"
+#include "tests/unit/posix/PosixProfileStore.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The settings file's text rules on strings, as both stores apply them to a file's bytes: which
 // bytes a key reads as, and the whole file a write leaves behind.
-#include "platform/ini/IniText.h"
+#include "settings/IniText.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/ProfileStore_posix.h"
+#include "tests/unit/posix/PosixProfileStore.h"
 #include "tests/unit/posix/TempFolder.h"
 
 namespace sorvane {

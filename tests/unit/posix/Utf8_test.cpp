@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/ProfileStore_posix.h"
+#include "tests/unit/posix/PosixProfileStore.h"
 
 namespace sorvane {
 namespace {

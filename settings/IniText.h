@@ -1,4 +1,4 @@
-// The settings file's text rules both stores share: finding a value, making a changed file.
+// The settings file's text rules the store is built on: finding a value, making a changed file.
 #pragma once
 
 #include <cstdint>

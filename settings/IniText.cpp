@@ -1,6 +1,6 @@
-// The settings file's text rules on bytes alone, so that each store keeps every byte it does not
+// The settings file's text rules on bytes alone, so that the store keeps every byte it does not
 // write: one pass over the lines, no copy of the file until a write makes one.
-#include "platform/ini/IniText.h"
+#include "settings/IniText.h"
 
 #include <cstddef>
 #include <cstring>

@@ -1,0 +1,53 @@
+// The settings file as each system keeps it: the few file operations the settings store needs.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace sorvane {
+
+enum class FileState { Read, Missing, Unreadable };
+
+// What a read found. Missing is only "no such file or folder"; a folder, a device, a file that
+// may not be read or a failed read are Unreadable.
+struct FileSnapshot {
+  FileState state = FileState::Unreadable;
+  std::string bytes;
+  // What a replacement carries over to the new copy, in the system's own terms: on Linux the
+  // permission bits, owner and group; on Windows the attributes (owner and group unused).
+  std::uint32_t attributes = 0;
+  std::uint32_t owner = 0;
+  std::uint32_t group = 0;
+};
+
+class ISettingsFiles {
+ public:
+  // The file's narrow form of a wide text (Linux: UTF-8; Windows: the ANSI code page); what the
+  // encoding cannot hold is replaced. A conversion that cannot be made at all throws.
+  virtual std::string ToNarrow(const std::wstring& text) = 0;
+  // The wide form of the file's narrow text; bytes that do not decode become U+FFFD.
+  virtual std::wstring ToWide(const std::string& text) = 0;
+  // The file a write through `path` lands in (through links on Linux), valid until the next call;
+  // null when a write may land nowhere.
+  virtual const char* WriteTarget(const char* path) = 0;
+  // Holds a lock for `path` against other copies of the program, from now until this object
+  // goes or locks another file; a second call for the same file keeps the lock it has. Waits a
+  // while for a copy that holds it, then gives up: false, and the write goes ahead all the same.
+  virtual bool Lock(const char* path) = 0;
+  // The whole file.
+  virtual FileSnapshot Read(const char* path) = 0;
+  // Whether the file just read may be replaced: not when the user made it read-only, nor (on
+  // Windows) when it is a link that a replacement would turn into a plain file.
+  virtual bool MayReplace(const char* path, const FileSnapshot& original) = 0;
+  // Replaces `path` with `bytes` at once, so that a reader never sees half a file; `original`
+  // is the read it replaces (state Missing: a new file). On failure the file is as it was and
+  // false comes back.
+  virtual bool Replace(const char* path, std::string_view bytes, const FileSnapshot& original) = 0;
+
+ protected:
+  // Each main owns its file layer by value; nothing is deleted through this interface.
+  ~ISettingsFiles() = default;
+};
+
+}  // namespace sorvane
