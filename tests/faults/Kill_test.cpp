@@ -29,7 +29,7 @@ struct Layout {
 
 TEST(Kill, KilledDuringABurstOfWrites_LeavesTheOldOrTheNewFileWhole) {
   const std::string one = SettingsWithTop("1"), two = SettingsWithTop("2");
-  std::mt19937 random(std::random_device{}());
+  std::mt19937 random(20261220);  // a fixed seed: the same kill moments asked for on every run
   for (const Layout& layout : {Layout{"the file itself", false}, Layout{"a symbolic link", true}}) {
     SCOPED_TRACE(layout.name);
     TempFolder folder;
