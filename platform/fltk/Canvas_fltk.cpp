@@ -117,9 +117,7 @@ LabelCanvas::LabelCanvas(int x, int y)
 }
 
 ILabel* LabelCanvas::Label(layout::LabelArray array, int row) {
-  for (std::size_t s = 0; s < layout::kLabelStyles.size(); ++s)
-    if (layout::kLabelStyles[s].array == array) return &labels_[s * layout::kRows + row];
-  return nullptr;
+  return &labels_[layout::StyleIndex(array) * layout::kRows + row];
 }
 
 void LabelCanvas::CreateBackground() {

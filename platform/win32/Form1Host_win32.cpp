@@ -6,7 +6,6 @@
 #include "platform/win32/Failure_win32.h"
 #include "platform/win32/ProgramInfo_win32.h"
 #include "platform/win32/Text_win32.h"
-#include "window/NumberText.h"
 
 namespace sorvane::win32 {
 namespace {
@@ -20,10 +19,6 @@ constexpr int kIconResource = 1;
 // or maximise box.
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
 constexpr DWORD kExStyle = 0;
-
-float Twips(LONG pixels) { return static_cast<float>(pixels) * layout::kTwipsPerPixel; }
-
-int Pixels(float twips) { return ToInt32(static_cast<double>(twips) / layout::kTwipsPerPixel); }
 
 // '&' would mark an access key in a Win32 menu; a literal one is written twice.
 std::wstring MenuText(const wchar_t* caption) {
@@ -124,25 +119,14 @@ void Form1Host::FitClientArea() {
 
 Form1Controls Form1Host::Controls() {
   Form1Controls controls;
-  std::size_t next = 0;
-  for (const layout::LabelStyle& style : layout::kLabelStyles) {
-    for (int row = 0; row < layout::kRows; ++row) {
-      ILabel* label = &labels_[next++];
-      switch (style.array) {
-        case layout::LabelArray::Key:
-          controls.Lbl_Key[row] = label;
-          break;
-        case layout::LabelArray::Bar:
-          controls.Lbl_Bar[row] = label;
-          break;
-        case layout::LabelArray::Cover:
-          controls.Lbl_Bar2[row] = label;
-          break;
-        case layout::LabelArray::Time:
-          controls.Lbl_Time[row] = label;
-          break;
-      }
-    }
+  auto label = [this](layout::LabelArray array, int row) -> ILabel* {
+    return &labels_[layout::StyleIndex(array) * layout::kRows + row];
+  };
+  for (int row = 0; row < layout::kRows; ++row) {
+    controls.Lbl_Key[row] = label(layout::LabelArray::Key, row);
+    controls.Lbl_Bar[row] = label(layout::LabelArray::Bar, row);
+    controls.Lbl_Bar2[row] = label(layout::LabelArray::Cover, row);
+    controls.Lbl_Time[row] = label(layout::LabelArray::Time, row);
   }
   controls.Timer_bar = &*timer_;
   for (std::size_t i = 0; i < layout::kMenu.size(); ++i) {
@@ -183,17 +167,17 @@ RECT Form1Host::Frame() const {
   return frame;
 }
 
-float Form1Host::Left() const { return Twips(Frame().left); }
-float Form1Host::Top() const { return Twips(Frame().top); }
-float Form1Host::Width() const { return Twips(Frame().right - Frame().left); }
-float Form1Host::Height() const { return Twips(Frame().bottom - Frame().top); }
+float Form1Host::Left() const { return layout::PixelsToTwips(Frame().left); }
+float Form1Host::Top() const { return layout::PixelsToTwips(Frame().top); }
+float Form1Host::Width() const { return layout::PixelsToTwips(Frame().right - Frame().left); }
+float Form1Host::Height() const { return layout::PixelsToTwips(Frame().bottom - Frame().top); }
 
 void Form1Host::MoveTo(int x, int y) {
   (void)SetWindowPos(window_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void Form1Host::SetLeft(float twips) { MoveTo(Pixels(twips), Frame().top); }
-void Form1Host::SetTop(float twips) { MoveTo(Frame().left, Pixels(twips)); }
+void Form1Host::SetLeft(float twips) { MoveTo(layout::TwipsToPixels(twips), Frame().top); }
+void Form1Host::SetTop(float twips) { MoveTo(Frame().left, layout::TwipsToPixels(twips)); }
 
 void Form1Host::DrawLine(float x1, float y1, float x2, float y2, SysColor color) {
   canvas_->DrawLine(x1, y1, x2, y2, color, persistent_);
