@@ -13,11 +13,11 @@ constexpr Nanoseconds kNanosecondsPerMillisecond = 1'000'000;
 constexpr Nanoseconds kNanosecondsPerSecond = 1'000'000'000;
 
 // A platform timer may fire this early against the monotonic clock and still count as on time.
-// Both platforms arm their timers in whole milliseconds, rounded up, on a clock of their own
-// (the system tick on Windows, the wall clock under FLTK) that may run a little apart from the
-// monotonic one: a tick taken up to 2 ms early keeps the second it shows, where refusing it
-// would cost another round of the platform's timer granularity (10 to 16 ms on Windows). It
-// stays far below any interval the window uses, so one firing is never counted as two ticks.
+// Neither platform times its timer on that clock: Windows counts whole milliseconds on its
+// system tick, FLTK its timeouts on the wall clock, which may be slewed. A firing a millisecond
+// or so early is normal for both; refusing it would cost another round of the platform's timer
+// granularity (10 to 16 ms on Windows) while the rows wait. 2 ms is far below any interval the
+// window uses, so the tick after an early one still comes nearly a whole interval later.
 constexpr Nanoseconds kEarlyTolerance = 2 * kNanosecondsPerMillisecond;
 
 class TickSchedule {
