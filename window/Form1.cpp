@@ -40,8 +40,6 @@ std::optional<std::int32_t> StoredPosition(const wchar_t* key) {
   return PositionValue(Read(kSectionWindow, key));
 }
 
-std::int32_t Pixels(float twips) { return ToInt32(static_cast<double>(twips) / 15.0); }
-
 }  // namespace
 
 std::wstring CaptionText(const std::wstring& title, std::int16_t major, std::int16_t minor) {
@@ -135,8 +133,9 @@ void Form1::RestoreWindow() {
     // A position whose window would lie on no monitor (one unplugged since) is not restored.
     const float x = left ? static_cast<float>(*left) : window.Left();
     const float y = top ? static_cast<float>(*top) : window.Top();
-    if (services_.screen->MeetsAnyMonitor(Pixels(x), Pixels(y), Pixels(window.Width()),
-                                          Pixels(window.Height()))) {
+    if (services_.screen->MeetsAnyMonitor(layout::TwipsToPixels(x), layout::TwipsToPixels(y),
+                                          layout::TwipsToPixels(window.Width()),
+                                          layout::TwipsToPixels(window.Height()))) {
       if (top) window.SetTop(static_cast<float>(*top));
       if (left) window.SetLeft(static_cast<float>(*left));
     }
@@ -198,8 +197,10 @@ void Form1::M_FRONT_Click() {
   const float width = window.Width();
   const float height = window.Height();
   // No SWP_NOMOVE or SWP_NOSIZE: the call also re-places the window at the rectangle given.
-  services_.topMost->SetWindowPos(handle, insertAfter, Pixels(left), Pixels(top), Pixels(width),
-                                  Pixels(height), ITopMost::kNoActivate | ITopMost::kShowWindow);
+  services_.topMost->SetWindowPos(handle, insertAfter, layout::TwipsToPixels(left),
+                                  layout::TwipsToPixels(top), layout::TwipsToPixels(width),
+                                  layout::TwipsToPixels(height),
+                                  ITopMost::kNoActivate | ITopMost::kShowWindow);
 }
 
 void Form1::M_END_Click() { services_.window->Close(); }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/Seam.h"
@@ -67,6 +68,27 @@ constexpr std::array<LabelStyle, 4> kLabelStyles{{
 }};
 
 constexpr SysColor kWindowBackground = SysColor::BtnFace;
+
+// Where a label array's style stands in kLabelStyles, which is also its place in the stacking.
+constexpr std::size_t StyleIndex(LabelArray array) {
+  std::size_t i = 0;
+  while (i < kLabelStyles.size() && kLabelStyles[i].array != array) ++i;
+  return i;
+}
+constexpr const LabelStyle& StyleOf(LabelArray array) { return kLabelStyles[StyleIndex(array)]; }
+static_assert(StyleIndex(LabelArray::Key) < kLabelStyles.size() &&
+                  StyleIndex(LabelArray::Bar) < kLabelStyles.size() &&
+                  StyleIndex(LabelArray::Cover) < kLabelStyles.size() &&
+                  StyleIndex(LabelArray::Time) < kLabelStyles.size(),
+              "every label array has its style");
+
+// A position or size in twips as whole pixels: the nearest pixel, a half to the even one;
+// beyond 32 bits it saturates.
+std::int32_t TwipsToPixels(float twips);
+// Whole pixels as twips, the product rounded once to single precision.
+constexpr float PixelsToTwips(std::int64_t pixels) {
+  return static_cast<float>(pixels * kTwipsPerPixel);
+}
 
 // One label of the window, in pixels of the client area.
 struct LabelRect {

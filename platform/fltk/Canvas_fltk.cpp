@@ -9,7 +9,7 @@
 
 #include "platform/fltk/Palette_fltk.h"
 #include "platform/fltk/XWindow_fltk.h"
-#include "window/NumberText.h"
+#include "window/LineClip.h"
 
 namespace sorvane::fltk {
 namespace {
@@ -18,35 +18,6 @@ using layout::LabelRect;
 
 bool Overlap(const LabelRect& a, int x, int y, int w, int h) {
   return a.x < x + w && x < a.x + a.width && a.y < y + h && y < a.y + a.height;
-}
-
-// Cuts the segment to the rectangle [0, right] x [0, bottom] (Liang-Barsky). False when no
-// part of it lies inside.
-bool ClipSegment(double& x1, double& y1, double& x2, double& y2, double right, double bottom) {
-  const double dx = x2 - x1, dy = y2 - y1;
-  const double p[4] = {-dx, dx, -dy, dy};
-  const double q[4] = {x1, right - x1, y1, bottom - y1};
-  double t0 = 0.0, t1 = 1.0;
-  for (int i = 0; i < 4; ++i) {
-    if (p[i] == 0.0) {
-      if (q[i] < 0.0) return false;
-      continue;
-    }
-    const double t = q[i] / p[i];
-    if (p[i] < 0.0) {
-      if (t > t1) return false;
-      t0 = std::max(t0, t);
-    } else {
-      if (t < t0) return false;
-      t1 = std::min(t1, t);
-    }
-  }
-  const double sx = x1, sy = y1;
-  x1 = sx + t0 * dx;
-  y1 = sy + t0 * dy;
-  x2 = sx + t1 * dx;
-  y2 = sy + t1 * dy;
-  return true;
 }
 
 }  // namespace
@@ -60,9 +31,7 @@ LabelCanvas::LabelCanvas(int x, int y)
 }
 
 ILabel* LabelCanvas::Label(layout::LabelArray array, int row) {
-  for (std::size_t s = 0; s < layout::kLabelStyles.size(); ++s)
-    if (layout::kLabelStyles[s].array == array) return &labels_[s * layout::kRows + row];
-  return nullptr;
+  return &labels_[layout::StyleIndex(array) * layout::kRows + row];
 }
 
 void LabelCanvas::CreateBackground() {
@@ -70,9 +39,9 @@ void LabelCanvas::CreateBackground() {
 }
 
 void LabelCanvas::DrawLine(float x1, float y1, float x2, float y2, SysColor color) {
-  double ax = x1, ay = y1, bx = x2, by = y2;
-  if (!ClipSegment(ax, ay, bx, by, w() - 1, h() - 1)) return;
-  const int px1 = ToInt32(ax), py1 = ToInt32(ay), px2 = ToInt32(bx), py2 = ToInt32(by);
+  const std::optional<PixelLine> line = ClipLine(x1, y1, x2, y2, w(), h());
+  if (!line) return;
+  const int px1 = line->x1, py1 = line->y1, px2 = line->x2, py2 = line->y2;
   if (persistent_) {
     CreateBackground();
     background_.Line(ColorOf(color), px1, py1, px2, py2);

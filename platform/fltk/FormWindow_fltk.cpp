@@ -12,7 +12,6 @@
 #include "platform/fltk/XWindow_fltk.h"
 #include "platform/posix/Utf8_posix.h"
 #include "window/Layout.h"
-#include "window/NumberText.h"
 
 namespace sorvane::fltk {
 namespace {
@@ -21,11 +20,6 @@ constexpr std::int16_t kFirstKeyCode = 112;  // F1
 constexpr int kFunctionKeys = 12;
 constexpr std::int16_t kShift = 1, kCtrl = 2, kAlt = 4;
 constexpr std::uint32_t kNoMove = 0x2;
-
-float Twips(int pixels) { return static_cast<float>(pixels * layout::kTwipsPerPixel); }
-int Pixels(float twips) {
-  return ToInt32(static_cast<double>(twips) / static_cast<double>(layout::kTwipsPerPixel));
-}
 
 std::int16_t ShiftState() {
   const int state = Fl::event_state();
@@ -124,20 +118,24 @@ void FormWindow::SetCaption(const std::wstring& text) {
 
 NativeHandle FormWindow::Handle() const { return static_cast<NativeHandle>(WindowId(*window_)); }
 
-float FormWindow::Left() const { return Twips(FramePosition().first); }
-float FormWindow::Top() const { return Twips(FramePosition().second); }
+float FormWindow::Left() const { return layout::PixelsToTwips(FramePosition().first); }
+float FormWindow::Top() const { return layout::PixelsToTwips(FramePosition().second); }
 
-void FormWindow::SetLeft(float twips) { MoveFrame(Pixels(twips), FramePosition().second); }
-void FormWindow::SetTop(float twips) { MoveFrame(FramePosition().first, Pixels(twips)); }
+void FormWindow::SetLeft(float twips) {
+  MoveFrame(layout::TwipsToPixels(twips), FramePosition().second);
+}
+void FormWindow::SetTop(float twips) {
+  MoveFrame(FramePosition().first, layout::TwipsToPixels(twips));
+}
 
 float FormWindow::Width() const {
   const FrameExtents frame = ReadFrameExtents(*window_);
-  return Twips(window_->w() + frame.left + frame.right);
+  return layout::PixelsToTwips(window_->w() + frame.left + frame.right);
 }
 
 float FormWindow::Height() const {
   const FrameExtents frame = ReadFrameExtents(*window_);
-  return Twips(window_->h() + frame.top + frame.bottom);
+  return layout::PixelsToTwips(window_->h() + frame.top + frame.bottom);
 }
 
 void FormWindow::Close() {

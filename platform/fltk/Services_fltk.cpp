@@ -1,5 +1,8 @@
 // Application facts from /proc, the screen from FLTK, fl_alert, and dlopen of libKeyHook.so.
 #include "platform/fltk/Services_fltk.h"
+// clang-format off: before the X headers, whose None macro would replace Border::None.
+#include "window/Layout.h"
+// clang-format on
 
 #include <FL/Fl.H>
 #include <FL/fl_ask.H>
@@ -58,7 +61,7 @@ std::int16_t AppInfo::Minor() const { return SORVANE_VERSION_MINOR; }
 
 float Screen::WidthTwips() const {
   fl_open_display();
-  return static_cast<float>(DisplayWidth(fl_display, fl_screen) * 15);
+  return layout::PixelsToTwips(DisplayWidth(fl_display, fl_screen));
 }
 
 bool Screen::MeetsAnyMonitor(std::int32_t x, std::int32_t y, std::int32_t cx,

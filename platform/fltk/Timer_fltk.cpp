@@ -1,6 +1,4 @@
-// The n-th tick comes at start + n intervals on the monotonic clock, whatever the delays of
-// the event loop; a tick that comes after the machine slept is one tick, and the schedule
-// starts again from then.
+// The window's one-second timer on FLTK timeouts: the core's schedule on CLOCK_MONOTONIC.
 #include "platform/fltk/Timer_fltk.h"
 
 #include <FL/Fl.H>
@@ -11,15 +9,19 @@
 namespace sorvane::fltk {
 namespace {
 
-double Now() {
+Nanoseconds Now() {
   timespec t{};
   clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+  return static_cast<Nanoseconds>(t.tv_sec) * kNanosecondsPerSecond + t.tv_nsec;
+}
+
+double Seconds(Nanoseconds ns) {
+  return static_cast<double>(ns) / static_cast<double>(kNanosecondsPerSecond);
 }
 
 }  // namespace
 
-Timer::Timer(int intervalMs, bool enabled) : intervalMs_(intervalMs) { SetEnabled(enabled); }
+Timer::Timer(int intervalMs, bool enabled) : schedule_(intervalMs) { SetEnabled(enabled); }
 
 Timer::~Timer() {
   if (scheduled_) Fl::remove_timeout(&Timer::Due, this);
@@ -37,24 +39,21 @@ void Timer::SetEnabled(bool on) {
 }
 
 void Timer::SetInterval(int milliseconds) {
-  if (milliseconds == intervalMs_) return;
-  intervalMs_ = milliseconds;
+  schedule_.SetInterval(milliseconds);
   if (enabled_) Start();
 }
 
 void Timer::Start() {
   if (scheduled_) Fl::remove_timeout(&Timer::Due, this);
-  scheduled_ = false;
-  if (intervalMs_ <= 0) return;
-  start_ = Now();
-  ticks_ = 0;
-  ScheduleNext(start_);
+  const Nanoseconds now = Now();
+  schedule_.Start(now);
+  Arm(now);
 }
 
-void Timer::ScheduleNext(double now) {
-  const double period = intervalMs_ / 1000.0;
-  dueAt_ = start_ + static_cast<double>(ticks_ + 1) * period;
-  Fl::add_timeout(dueAt_ > now ? dueAt_ - now : 0.0, &Timer::Due, this);
+void Timer::Arm(Nanoseconds now) {
+  const Nanoseconds delay = schedule_.DelayFrom(now);
+  armedFor_ = now + delay;
+  Fl::add_timeout(Seconds(delay), &Timer::Due, this);
   scheduled_ = true;
 }
 
@@ -62,22 +61,17 @@ void Timer::Due(void* data) {
   auto* self = static_cast<Timer*>(data);
   self->scheduled_ = false;
   Guarded([self] {
-    const double period = self->intervalMs_ / 1000.0;
-    const double now = Now();
-    ++self->ticks_;
-    const double due = self->start_ + static_cast<double>(self->ticks_) * period;
-    if (now - due > period) {
-      self->start_ = now;
-      self->ticks_ = 0;
-    }
+    const Nanoseconds now = Now();
+    const Nanoseconds late = now > self->armedFor_ ? now - self->armedFor_ : 0;
+    // A timeout that comes too early (FLTK counts on the wall clock) is no tick.
+    if (self->schedule_.Take(now) && self->tick_) self->tick_();
     // The tick may switch the timer off or on again; schedule only if nobody else did.
-    const double firedFor = self->dueAt_;
-    if (self->tick_) self->tick_();
     if (self->enabled_ && !self->scheduled_) {
-      // Inside a timeout FLTK counts a new delay from when this one was due, not from now
-      // (it subtracts the lateness itself), so the delay is the distance between the two dues.
-      self->dueAt_ = self->start_ + static_cast<double>(self->ticks_ + 1) * period;
-      Fl::repeat_timeout(self->dueAt_ - firedFor, &Timer::Due, self);
+      // Inside a timeout FLTK counts a new delay from when this one was due, not from now (it
+      // takes the lateness off itself), so the lateness goes back onto the delay.
+      const Nanoseconds delay = self->schedule_.DelayFrom(now);
+      self->armedFor_ = now + delay;
+      Fl::repeat_timeout(Seconds(delay + late), &Timer::Due, self);
       self->scheduled_ = true;
     }
   });

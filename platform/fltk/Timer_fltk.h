@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/Seam.h"
+#include "window/TickSchedule.h"
 
 namespace sorvane::fltk {
 
@@ -24,15 +25,14 @@ class Timer : public ITimer {
  private:
   static void Due(void* data);
   void Start();
-  void ScheduleNext(double now);
+  // Adds the timeout for the next due tick, outside a running timeout.
+  void Arm(Nanoseconds now);
 
   std::function<void()> tick_;
-  int intervalMs_;
+  TickSchedule schedule_;
   bool enabled_ = false;
   bool scheduled_ = false;
-  double start_ = 0;  // seconds on the monotonic clock
-  long ticks_ = 0;    // ticks since start_
-  double dueAt_ = 0;  // when the pending tick is due, on the monotonic clock
+  Nanoseconds armedFor_ = 0;  // when the pending timeout should come, on the monotonic clock
 };
 
 }  // namespace sorvane::fltk

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "platform/win32/Failure_win32.h"
-#include "window/NumberText.h"
+#include "window/LineClip.h"
 
 namespace sorvane::win32 {
 namespace {
@@ -20,35 +20,7 @@ HFONT UserInterfaceFont(UniqueFont& own) {
   return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 
-// Liang-Barsky: narrows [t0, t1] to where p * t <= q holds.
-bool Narrow(double p, double q, double& t0, double& t1) {
-  if (p == 0) return q >= 0;
-  const double t = q / p;
-  if (p < 0) {
-    if (t > t1) return false;
-    if (t > t0) t0 = t;
-  } else {
-    if (t < t0) return false;
-    if (t < t1) t1 = t;
-  }
-  return true;
-}
-
 }  // namespace
-
-bool ClipLine(double& x1, double& y1, double& x2, double& y2, int width, int height) {
-  const double dx = x2 - x1, dy = y2 - y1;
-  double t0 = 0, t1 = 1;
-  if (!Narrow(-dx, x1, t0, t1) || !Narrow(dx, width - 1 - x1, t0, t1) || !Narrow(-dy, y1, t0, t1) ||
-      !Narrow(dy, height - 1 - y1, t0, t1))
-    return false;
-  const double startX = x1, startY = y1;
-  x1 = startX + t0 * dx;
-  y1 = startY + t0 * dy;
-  x2 = startX + t1 * dx;
-  y2 = startY + t1 * dy;
-  return true;
-}
 
 MemoryImage::MemoryImage(HDC compatible, int width, int height)
     : bitmap_(CreateCompatibleBitmap(compatible, width, height)),
@@ -83,8 +55,9 @@ HBRUSH Canvas::BrushOf(const layout::Color& color) const {
 
 void Canvas::DrawLine(double x1, double y1, double x2, double y2, SysColor color, bool persistent) {
   // The far end may be a screen width in twips: cut first, so GDI only sees client pixels.
-  if (!ClipLine(x1, y1, x2, y2, width_, height_)) return;
-  const POINT from{ToInt32(x1), ToInt32(y1)}, to{ToInt32(x2), ToInt32(y2)};
+  const std::optional<PixelLine> line = ClipLine(x1, y1, x2, y2, width_, height_);
+  if (!line) return;
+  const POINT from{line->x1, line->y1}, to{line->x2, line->y2};
   const COLORREF rgb = GetSysColor(static_cast<int>(color));
   const UniquePen pen(CreatePen(PS_SOLID, 1, rgb));
   auto draw = [&](HDC dc) {

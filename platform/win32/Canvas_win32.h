@@ -51,7 +51,4 @@ class Canvas {
   std::optional<MemoryImage> buffer_;
 };
 
-// Cuts the line to 0..width-1 x 0..height-1; false when nothing of it lies inside.
-bool ClipLine(double& x1, double& y1, double& x2, double& y2, int width, int height);
-
 }  // namespace sorvane::win32

@@ -6,7 +6,6 @@
 #include "platform/win32/Failure_win32.h"
 #include "platform/win32/ProgramInfo_win32.h"
 #include "platform/win32/Text_win32.h"
-#include "window/NumberText.h"
 
 namespace sorvane::win32 {
 namespace {
@@ -20,10 +19,6 @@ constexpr int kIconResource = 1;
 // or maximise box.
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
 constexpr DWORD kExStyle = 0;
-
-float Twips(LONG pixels) { return static_cast<float>(pixels) * layout::kTwipsPerPixel; }
-
-int Pixels(float twips) { return ToInt32(static_cast<double>(twips) / layout::kTwipsPerPixel); }
 
 // '&' would mark an access key in a Win32 menu; a literal one is written twice.
 std::wstring MenuText(const wchar_t* caption) {
@@ -61,32 +56,37 @@ Form1Host::Form1Host(HINSTANCE instance) {
   for (const layout::LabelStyle& style : layout::kLabelStyles)
     for (int row = 0; row < layout::kRows; ++row) labels_.emplace_back(style, row, *this);
 
-  HMENU menu = BuildMenu();
+  UniqueMenu menu = BuildMenu();
   RECT frame{0, 0, layout::kClientWidth, layout::kClientHeight};
   (void)AdjustWindowRectEx(&frame, kStyle, TRUE, kExStyle);
-  window_ = CreateWindowExW(kExStyle, kClassName, layout::kInitialCaption, kStyle, CW_USEDEFAULT,
-                            CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top,
-                            nullptr, menu, instance, this);
-  if (window_ == nullptr) {
-    (void)DestroyMenu(menu);
-    throw Failure("The window cannot be created.");
-  }
+  // No creation parameter: until the end of this constructor the window's messages go to the
+  // default procedure, so a failure below leaves no window pointing at a half-built object.
+  window_.Reset(CreateWindowExW(kExStyle, kClassName, layout::kInitialCaption, kStyle,
+                                CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left,
+                                frame.bottom - frame.top, nullptr, menu.Get(), instance, nullptr));
+  if (!window_) throw Failure("The window cannot be created.");
+  (void)menu.Release();  // the window's now, destroyed with it
   // Moving, closing and nothing else: the frame offers no sizing, minimising or maximising.
-  HMENU system = GetSystemMenu(window_, FALSE);
+  HMENU system = GetSystemMenu(window_.Get(), FALSE);
   for (UINT command : {SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE, SC_RESTORE})
     (void)DeleteMenu(system, command, MF_BYCOMMAND);
   FitClientArea();
-  canvas_.emplace(window_, layout::kClientWidth, layout::kClientHeight);
-  timer_.emplace(window_, kTimerId, layout::kTimerIntervalMs, layout::kTimerEnabledAtCreation);
+  canvas_.emplace(window_.Get(), layout::kClientWidth, layout::kClientHeight);
+  timer_.emplace(window_.Get(), kTimerId, layout::kTimerIntervalMs,
+                 layout::kTimerEnabledAtCreation);
+  (void)SetWindowLongPtrW(window_.Get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 
 Form1Host::~Form1Host() {
   timer_.reset();
-  if (window_ != nullptr) (void)DestroyWindow(window_);
+  if (!window_) return;
+  // The window's last messages must not reach an object that is going.
+  (void)SetWindowLongPtrW(window_.Get(), GWLP_USERDATA, 0);
+  window_.Reset();
 }
 
-HMENU Form1Host::BuildMenu() {
-  HMENU bar = CreateMenu();
+UniqueMenu Form1Host::BuildMenu() {
+  UniqueMenu bar(CreateMenu());
   HMENU dropDown = nullptr;
   UINT barCount = 0, dropDownCount = 0;
   for (std::size_t i = 0; i < layout::kMenu.size(); ++i) {
@@ -94,9 +94,9 @@ HMENU Form1Host::BuildMenu() {
     const std::wstring text = MenuText(entry.caption);
     if (entry.level == 0) {
       dropDown = CreatePopupMenu();
-      (void)AppendMenuW(bar, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(dropDown),
+      (void)AppendMenuW(bar.Get(), MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(dropDown),
                         text.c_str());
-      menuItems_.emplace_back(bar, barCount++);
+      menuItems_.emplace_back(bar.Get(), barCount++);
     } else {
       const UINT id = kFirstMenuCommand + static_cast<UINT>(i);
       (void)AppendMenuW(dropDown, entry.separator ? MF_SEPARATOR : MF_STRING, id,
@@ -112,37 +112,26 @@ HMENU Form1Host::BuildMenu() {
 void Form1Host::FitClientArea() {
   for (int attempt = 0; attempt < 3; ++attempt) {
     RECT client{};
-    (void)GetClientRect(window_, &client);
+    (void)GetClientRect(window_.Get(), &client);
     const int dx = layout::kClientWidth - (client.right - client.left);
     const int dy = layout::kClientHeight - (client.bottom - client.top);
     if (dx == 0 && dy == 0) return;
     const RECT frame = Frame();
-    (void)SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left + dx,
+    (void)SetWindowPos(window_.Get(), nullptr, 0, 0, frame.right - frame.left + dx,
                        frame.bottom - frame.top + dy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
 }
 
 Form1Controls Form1Host::Controls() {
   Form1Controls controls;
-  std::size_t next = 0;
-  for (const layout::LabelStyle& style : layout::kLabelStyles) {
-    for (int row = 0; row < layout::kRows; ++row) {
-      ILabel* label = &labels_[next++];
-      switch (style.array) {
-        case layout::LabelArray::Key:
-          controls.Lbl_Key[row] = label;
-          break;
-        case layout::LabelArray::Bar:
-          controls.Lbl_Bar[row] = label;
-          break;
-        case layout::LabelArray::Cover:
-          controls.Lbl_Bar2[row] = label;
-          break;
-        case layout::LabelArray::Time:
-          controls.Lbl_Time[row] = label;
-          break;
-      }
-    }
+  auto label = [this](layout::LabelArray array, int row) -> ILabel* {
+    return &labels_[layout::StyleIndex(array) * layout::kRows + row];
+  };
+  for (int row = 0; row < layout::kRows; ++row) {
+    controls.Lbl_Key[row] = label(layout::LabelArray::Key, row);
+    controls.Lbl_Bar[row] = label(layout::LabelArray::Bar, row);
+    controls.Lbl_Bar2[row] = label(layout::LabelArray::Cover, row);
+    controls.Lbl_Time[row] = label(layout::LabelArray::Time, row);
   }
   controls.Timer_bar = &*timer_;
   for (std::size_t i = 0; i < layout::kMenu.size(); ++i) {
@@ -166,34 +155,35 @@ Form1Controls Form1Host::Controls() {
 }
 
 void Form1Host::Show() {
-  if (window_ == nullptr || IsWindowVisible(window_)) return;
-  (void)ShowWindow(window_, SW_SHOW);
-  (void)UpdateWindow(window_);
+  if (!window_ || IsWindowVisible(window_.Get())) return;
+  (void)ShowWindow(window_.Get(), SW_SHOW);
+  (void)UpdateWindow(window_.Get());
 }
 
 void Form1Host::SetCaption(const std::wstring& text) {
-  (void)SetWindowTextW(window_, text.c_str());
+  (void)SetWindowTextW(window_.Get(), text.c_str());
 }
 
-NativeHandle Form1Host::Handle() const { return reinterpret_cast<NativeHandle>(window_); }
+NativeHandle Form1Host::Handle() const { return reinterpret_cast<NativeHandle>(window_.Get()); }
 
 RECT Form1Host::Frame() const {
   RECT frame{};
-  (void)GetWindowRect(window_, &frame);
+  (void)GetWindowRect(window_.Get(), &frame);
   return frame;
 }
 
-float Form1Host::Left() const { return Twips(Frame().left); }
-float Form1Host::Top() const { return Twips(Frame().top); }
-float Form1Host::Width() const { return Twips(Frame().right - Frame().left); }
-float Form1Host::Height() const { return Twips(Frame().bottom - Frame().top); }
+float Form1Host::Left() const { return layout::PixelsToTwips(Frame().left); }
+float Form1Host::Top() const { return layout::PixelsToTwips(Frame().top); }
+float Form1Host::Width() const { return layout::PixelsToTwips(Frame().right - Frame().left); }
+float Form1Host::Height() const { return layout::PixelsToTwips(Frame().bottom - Frame().top); }
 
 void Form1Host::MoveTo(int x, int y) {
-  (void)SetWindowPos(window_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  (void)SetWindowPos(window_.Get(), nullptr, x, y, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void Form1Host::SetLeft(float twips) { MoveTo(Pixels(twips), Frame().top); }
-void Form1Host::SetTop(float twips) { MoveTo(Frame().left, Pixels(twips)); }
+void Form1Host::SetLeft(float twips) { MoveTo(layout::TwipsToPixels(twips), Frame().top); }
+void Form1Host::SetTop(float twips) { MoveTo(Frame().left, layout::TwipsToPixels(twips)); }
 
 void Form1Host::DrawLine(float x1, float y1, float x2, float y2, SysColor color) {
   canvas_->DrawLine(x1, y1, x2, y2, color, persistent_);
@@ -202,32 +192,28 @@ void Form1Host::DrawLine(float x1, float y1, float x2, float y2, SysColor color)
 // A tick changes up to 24 labels; each invalidation is a round trip to the window system, so
 // the rectangles are gathered and handed over as one region when the handler has run.
 void Form1Host::Repaint(const RECT& area) {
-  if (window_ != nullptr) changed_.push_back(area);
+  if (window_) changed_.push_back(area);
 }
 
 void Form1Host::FlushRepaint() {
   if (changed_.empty()) return;
-  if (window_ != nullptr) {
-    HRGN region = CreateRectRgnIndirect(&changed_.front());
-    for (std::size_t i = 1; region != nullptr && i < changed_.size(); ++i) {
-      HRGN part = CreateRectRgnIndirect(&changed_[i]);
-      if (part != nullptr) {
-        (void)CombineRgn(region, region, part, RGN_OR);
-        (void)DeleteObject(part);
-      }
+  if (window_) {
+    const UniqueRegion region(CreateRectRgnIndirect(&changed_.front()));
+    for (std::size_t i = 1; region && i < changed_.size(); ++i) {
+      const UniqueRegion part(CreateRectRgnIndirect(&changed_[i]));
+      if (part) (void)CombineRgn(region.Get(), region.Get(), part.Get(), RGN_OR);
     }
-    if (region != nullptr) {
-      (void)InvalidateRgn(window_, region, FALSE);
-      (void)DeleteObject(region);
+    if (region) {
+      (void)InvalidateRgn(window_.Get(), region.Get(), FALSE);
     } else {
-      (void)InvalidateRect(window_, nullptr, FALSE);
+      (void)InvalidateRect(window_.Get(), nullptr, FALSE);
     }
   }
   changed_.clear();
 }
 
 void Form1Host::Close() {
-  if (window_ == nullptr || closing_) return;
+  if (!window_ || closing_) return;
   closing_ = true;
   if (form_ != nullptr) {
     std::int16_t cancel = 0;
@@ -237,7 +223,8 @@ void Form1Host::Close() {
       return;
     }
   }
-  (void)DestroyWindow(window_);
+  // Its WM_NCDESTROY lets go of the handle.
+  (void)DestroyWindow(window_.Get());
 }
 
 void Form1Host::KeyDown(WPARAM key) {
@@ -270,22 +257,17 @@ void Form1Host::Command(UINT id) {
 // shut-down sequence, whose state can no longer be trusted.
 void Form1Host::Fail(const std::wstring& description) {
   failed_ = true;
-  (void)MessageBoxW(window_, description.c_str(), kProgramTitle, MB_OK | MB_ICONERROR);
-  if (window_ != nullptr) (void)DestroyWindow(window_);
+  (void)MessageBoxW(window_.Get(), description.c_str(), kProgramTitle, MB_OK | MB_ICONERROR);
+  if (window_) (void)DestroyWindow(window_.Get());
 }
 
 LRESULT CALLBACK Form1Host::Procedure(HWND window, UINT message, WPARAM w, LPARAM l) noexcept {
-  if (message == WM_NCCREATE) {
-    auto* host = static_cast<Form1Host*>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams);
-    host->window_ = window;
-    (void)SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(host));
-  }
   auto* host = reinterpret_cast<Form1Host*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (host == nullptr) return DefWindowProcW(window, message, w, l);
   if (message == WM_NCDESTROY) {
     // Late messages must not reach the object once its window has gone.
     (void)SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-    host->window_ = nullptr;
+    (void)host->window_.Release();
     return DefWindowProcW(window, message, w, l);
   }
   if (host->failed_ && message != WM_DESTROY) return DefWindowProcW(window, message, w, l);

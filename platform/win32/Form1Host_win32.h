@@ -12,6 +12,7 @@
 #include "platform/win32/Controls_win32.h"
 #include "platform/win32/Menu_win32.h"
 #include "platform/win32/Timer_win32.h"
+#include "platform/win32/UniqueHandle_win32.h"
 #include "window/Form1.h"
 #include "window/Layout.h"
 
@@ -24,13 +25,13 @@ constexpr UINT kFirstMenuCommand = 0x100;
 class Form1Host final : public IFormWindow, public IRepaint {
  public:
   // Creates the window hidden, with its menu, labels and timer, its client area at the
-  // layout's size.
+  // layout's size. The window's messages reach this object only once it is whole.
   explicit Form1Host(HINSTANCE instance);
   Form1Host(const Form1Host&) = delete;
   Form1Host& operator=(const Form1Host&) = delete;
   ~Form1Host() override;
 
-  HWND Window() const { return window_; }
+  HWND Window() const { return window_.Get(); }
   // The controls as Form1 takes them.
   Form1Controls Controls();
   // From here on the window's events reach the form's handlers.
@@ -60,13 +61,13 @@ class Form1Host final : public IFormWindow, public IRepaint {
   void KeyDown(WPARAM key);
   void Command(UINT id);
   void Fail(const std::wstring& description);
-  HMENU BuildMenu();
+  UniqueMenu BuildMenu();
   void FitClientArea();
   RECT Frame() const;
   void MoveTo(int x, int y);
   void FlushRepaint();
 
-  HWND window_ = nullptr;
+  UniqueWindow window_;  // first in, last out: every other member goes while it still lives
   Form1* form_ = nullptr;
   std::vector<Label> labels_;        // in the layout's paint order, row by row within each array
   std::vector<MenuItem> menuItems_;  // in the order of layout::kMenu

@@ -71,9 +71,7 @@ AppInfo::AppInfo() {
 
 std::wstring AppInfo::Title() const { return kProgramTitle; }
 
-float Screen::WidthTwips() const {
-  return static_cast<float>(GetSystemMetrics(SM_CXSCREEN)) * layout::kTwipsPerPixel;
-}
+float Screen::WidthTwips() const { return layout::PixelsToTwips(GetSystemMetrics(SM_CXSCREEN)); }
 
 bool Screen::MeetsAnyMonitor(std::int32_t x, std::int32_t y, std::int32_t cx,
                              std::int32_t cy) const {

@@ -2,6 +2,7 @@
 #include "platform/win32/Text_win32.h"
 
 #include "platform/win32/Failure_win32.h"
+#include "platform/win32/UniqueHandle_win32.h"
 #include "window/NumberText.h"
 
 namespace sorvane::win32 {
@@ -75,9 +76,9 @@ std::wstring ErrorText(DWORD error) {
   const DWORD length = FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
       nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  const UniqueLocalMemory owned(buffer);
   std::wstring text;
   if (length > 0 && buffer != nullptr) text.assign(buffer, length);
-  if (buffer != nullptr) (void)LocalFree(buffer);
   while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' '))
     text.pop_back();
   if (text.empty()) text = L"Error " + IntegerText(error) + L".";

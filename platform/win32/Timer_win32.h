@@ -6,11 +6,12 @@
 #include <cstdint>
 
 #include "platform/Seam.h"
+#include "window/TickSchedule.h"
 
 namespace sorvane::win32 {
 
-// The n-th tick is due n intervals after the timer was switched on; each tick re-arms a one-shot
-// window timer for the time left to the next due tick, so late timer messages never add up.
+// Reads the performance counter for the core's schedule; each firing re-arms a one-shot window
+// timer for the time left to the next due tick, so late timer messages never add up.
 class Timer final : public ITimer {
  public:
   Timer(HWND window, UINT_PTR id, int intervalMs, bool enabled);
@@ -29,15 +30,13 @@ class Timer final : public ITimer {
  private:
   void Start();
   void Arm();
-  std::int64_t Now() const;
+  Nanoseconds Now() const;
 
   HWND window_;
   UINT_PTR id_;
-  std::int64_t interval_;
+  TickSchedule schedule_;
   bool enabled_ = false;
-  std::int64_t start_ = 0;  // in counter units
-  std::int64_t ticks_ = 0;  // ticks given since start_
-  std::int64_t frequency_;
+  std::int64_t frequency_;  // performance counter counts per second
 };
 
 }  // namespace sorvane::win32

@@ -41,6 +41,13 @@ using UniqueBrush = UniqueHandle<HBRUSH, &DeleteObject>;
 using UniquePen = UniqueHandle<HPEN, &DeleteObject>;
 using UniqueMemoryDc = UniqueHandle<HDC, &DeleteDC>;
 using UniqueIcon = UniqueHandle<HICON, &DestroyIcon>;
+using UniqueRegion = UniqueHandle<HRGN, &DeleteObject>;
+// A menu not yet attached to a window; SetMenu or CreateWindow hands it over (Release).
+using UniqueMenu = UniqueHandle<HMENU, &DestroyMenu>;
+// A window: its WM_NCDESTROY, which ends it by any way, lets go of the handle (Release).
+using UniqueWindow = UniqueHandle<HWND, &DestroyWindow>;
+// What the system allocated for the caller with LocalAlloc (FormatMessage's buffer).
+using UniqueLocalMemory = UniqueHandle<HLOCAL, &LocalFree>;
 // Files and mutexes. CreateFile fails with INVALID_HANDLE_VALUE, not null: its caller turns that
 // into null before the handle is owned, since a cast to a handle cannot be a template argument.
 using UniqueKernelObject = UniqueHandle<HANDLE, &CloseHandle>;

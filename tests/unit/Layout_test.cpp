@@ -71,3 +71,22 @@ TEST(Layout, MenuTree_HoldsOneMenuWithThreeEntries) {
     EXPECT_EQ(std::wstring(m.caption).find(L'&'), std::wstring::npos) << "no access keys";
   }
 }
+
+TEST(Layout, StyleOf_FindsEachArraysStyle) {
+  for (LabelArray array : {LabelArray::Key, LabelArray::Bar, LabelArray::Cover, LabelArray::Time})
+    EXPECT_EQ(StyleOf(array).array, array);
+  EXPECT_STREQ(StyleOf(LabelArray::Cover).caption, L"Bar2");
+  EXPECT_EQ(StyleIndex(LabelArray::Time), 3u) << "the time text is painted last";
+}
+
+TEST(Layout, Twips_RoundToTheNearestPixelAHalfToTheEvenOne) {
+  struct Case {
+    float twips;
+    std::int32_t pixels;
+  } cases[] = {{0, 0},          {15, 1},       {7.4f, 0},          {7.5f, 0},          {22.5f, 2},
+               {37.5f, 2},      {52.5f, 4},    {-7.5f, 0},         {-22.5f, -2},       {11250, 750},
+               {13500.1f, 900}, {-1500, -100}, {1e20f, INT32_MAX}, {-1e20f, INT32_MIN}};
+  for (const auto& c : cases) EXPECT_EQ(TwipsToPixels(c.twips), c.pixels) << c.twips;
+  for (std::int64_t pixels : {0, 1, -1, 750, 1920, -32768, 16777216 / 15 + 1})
+    EXPECT_EQ(TwipsToPixels(PixelsToTwips(pixels)), pixels) << pixels;
+}

@@ -7,18 +7,14 @@
 namespace driver {
 namespace {
 
-using sorvane::layout::kLabelStyles;
 using sorvane::layout::LabelArray;
 using sorvane::layout::LabelRect;
 using sorvane::layout::RectOf;
+using sorvane::layout::StyleOf;
 
 constexpr std::uint32_t kCyan = Rgb(128, 255, 255);
 
-LabelRect Label(LabelArray array, int row) {
-  for (const auto& style : kLabelStyles)
-    if (style.array == array) return RectOf(style, row);
-  return {};
-}
+LabelRect Label(LabelArray array, int row) { return RectOf(StyleOf(array), row); }
 
 Image ClientImage(HWND window) {
   RECT client{};

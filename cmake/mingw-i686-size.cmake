@@ -1,0 +1,23 @@
+# What keeps the shipped Windows binaries small, for the targets they are built from: the
+# program, the hook library and the core libraries linked into the program.
+#
+# - Each function and datum in a section of its own, and in the size build the unused ones
+#   dropped at link time, with the symbol table.
+# - The C runtime's own printf and strtod (msvcrt.dll) instead of MinGW's static copies.
+# - No RTTI: nothing asks for a type at run time, and thrown and caught types keep theirs.
+# - mingw-i686-strings.h: string members instantiated where they are called, not linked whole.
+# - Link-time optimisation across the program's own files: what the core and the backend never
+#   call together is dropped, and small members are inlined where they are used.
+#
+# The compile options stay off the link line: given there too, the link-time code generation
+# splits its output into sections again, which made each binary 512 bytes bigger.
+function(sorvane_small_windows_binary target)
+  target_compile_options(${target} PRIVATE -ffunction-sections -fdata-sections -fno-rtti
+    "SHELL:-include ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/mingw-i686-strings.h")
+  target_compile_definitions(${target} PRIVATE __USE_MINGW_ANSI_STDIO=0)
+  set_property(TARGET ${target} PROPERTY INTERPROCEDURAL_OPTIMIZATION ON)
+  get_target_property(type ${target} TYPE)
+  if(NOT type STREQUAL "STATIC_LIBRARY")
+    target_link_options(${target} PRIVATE "$<$<CONFIG:MinSizeRel>:-s;-Wl,--gc-sections>")
+  endif()
+endfunction()
