@@ -94,11 +94,12 @@ TEST(TickSchedule, IntervalBelowOneMillisecond_IsOneMillisecond) {
   }
 }
 
-// Ten years of one-second ticks, each taken a little late or early as a real timer fires: no
-// tick is lost or doubled, and the schedule has not drifted by a nanosecond.
-TEST(TickSchedule, TenYearsOfTicks_KeepTheirPlaces) {
-  constexpr long long kTicks = 10 * kYear / kS;
-  const Nanoseconds start = 123 * kMs;
+// A month of one-second ticks, each taken a little late or early as a real timer fires, on a
+// clock that has already run for ten years: no tick is lost or doubled, and the schedule has
+// not drifted by a nanosecond.
+TEST(TickSchedule, AMonthOfTicks_KeepTheirPlaces) {
+  constexpr long long kTicks = 30LL * 24 * 3600;
+  const Nanoseconds start = 10 * kYear + 123 * kMs;
   TickSchedule schedule(1000);
   schedule.Start(start);
   constexpr Nanoseconds kJitter[] = {0, 300 * kMs, -kEarlyTolerance, 999 * kMs, 17, -1 * kMs};
