@@ -155,8 +155,8 @@ int Ticks(const Options& o) {
   std::printf(
       "focus=%s press_to_full_ms=%.2f ticks=%zu missing=%d extra=%d worst_ms=%.2f "
       "median_abs_ms=%.2f first_dev_ms=%.2f last_dev_ms=%.2f slope_ms_per_tick=%.4f over20=%d\n",
-      focused ? "ok" : "fail", tStart - tPress, devs.size(), missing, extra, worst,
-      Median(absDevs), firstDev, lastDev, slope, over20);
+      focused ? "ok" : "fail", tStart - tPress, devs.size(), missing, extra, worst, Median(absDevs),
+      firstDev, lastDev, slope, over20);
   return 0;
 }
 

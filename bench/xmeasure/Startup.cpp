@@ -248,8 +248,8 @@ int Startup(const Options& o) {
       "pid=%d window=0x%lx w=%d h=%d map_ms=%.2f expose_ms=%.2f nonblank_ms=%.2f "
       "complete_ms=%.2f settled_ms=%.2f rss_kb=%ld pss_kb=%ld mem_at_ms=%.0f rss_frame_kb=%ld "
       "pss_frame_kb=%ld mem_frame_at_ms=%.0f damage=%d status=%s\n",
-      pid, target, w, h, rel(tMap), rel(tExpose), rel(tNonBlank), rel(tComplete),
-      rel(tLastChange), rssKb, pssKb, tMem, rssFrameKb, pssFrameKb, tMemFrame, haveDamage ? 1 : 0,
+      pid, target, w, h, rel(tMap), rel(tExpose), rel(tNonBlank), rel(tComplete), rel(tLastChange),
+      rssKb, pssKb, tMem, rssFrameKb, pssFrameKb, tMemFrame, haveDamage ? 1 : 0,
       settled ? (busy ? "busy" : "ok") : (exited ? "exited" : "timeout"));
   std::fflush(stdout);
   if (!o.Has("keep") || !settled) {

@@ -168,8 +168,8 @@ std::string WindowName(Display* dpy, Window w) {
   unsigned long n, after;
   unsigned char* data = nullptr;
   std::string name;
-  if (XGetWindowProperty(dpy, w, netName, 0, 256, False, utf8, &type, &format, &n, &after,
-                         &data) == Success &&
+  if (XGetWindowProperty(dpy, w, netName, 0, 256, False, utf8, &type, &format, &n, &after, &data) ==
+          Success &&
       data) {
     name.assign(reinterpret_cast<char*>(data), n);
   }
@@ -214,8 +214,8 @@ bool Activate(Display* dpy, Window w, double timeoutMs) {
   e.xclient.format = 32;
   e.xclient.data.l[0] = 2;  // a pager's request: window managers honour it without question
   e.xclient.data.l[1] = CurrentTime;
-  XSendEvent(dpy, DefaultRootWindow(dpy), False,
-             SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask,
+             &e);
   XSync(dpy, False);
   const double end = NowMs() + timeoutMs;
   bool forced = false;

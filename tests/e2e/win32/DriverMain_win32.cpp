@@ -183,9 +183,12 @@ int TextCheck(const Args& args, bool key) {
   return Say(ok, ok ? "shows" : why);
 }
 
+// The separator, once the window has painted it: a busy machine may show the window a moment
+// before its first paint.
 int Separator(const Args&) {
+  HWND window = Target();
   std::string why;
-  const bool ok = SeparatorShows(Target(), why);
+  const bool ok = PollUntil(kTimeout, [&] { return SeparatorShows(window, why); });
   return Say(ok, ok ? "etched" : why);
 }
 

@@ -117,7 +117,7 @@ bool OpenDropDown(HWND window, DropDown& dropDown, std::string& why) {
   // window came to the front, is sometimes taken as the end of a menu; a person lets the menu
   // state settle (Escape) and clicks again, and so does the driver.
   HWND popup = nullptr;
-  for (int attempt = 0; attempt < 6 && popup == nullptr; ++attempt) {
+  for (int attempt = 0; attempt < 12 && popup == nullptr; ++attempt) {
     if (attempt > 0) {
       PressKey(VK_ESCAPE);
       Sleep(250);
@@ -143,6 +143,7 @@ bool OpenDropDown(HWND window, DropDown& dropDown, std::string& why) {
     ReadEntries(Capture(rect), look);
     std::string now;
     for (const auto& e : look.entries) now += e + " ";
+    now += look.firstChecked ? "checked" : "unchecked";  // the mark may come after the texts
     const bool settled = !look.entries.empty() && now == last;
     last = now;
     if (settled) dropDown = look;
