@@ -22,7 +22,7 @@
 namespace {
 
 using sorvane::fltk::PipeEnds;
-using sorvane::fltk::UniqueHandle;
+using sorvane::UniqueHandle;
 using UniqueDisplay = UniqueHandle<Display*, &XCloseDisplay>;
 // Memory that Xlib handed out, given back with XFree.
 template <typename T>

@@ -184,7 +184,7 @@ bool SettingsFiles::Replace(const char* path, std::string_view bytes,
     ok = fchmod(fd.Get(), static_cast<mode_t>(original.attributes)) == 0;
   }
   ok = ok && fsync(fd.Get()) == 0;
-  ok = fd.Close() && ok;
+  ok = CloseChecked(fd) && ok;
   ok = ok && rename(tempPath.c_str(), path) == 0;
   if (!ok) {
     (void)unlink(tempPath.c_str());

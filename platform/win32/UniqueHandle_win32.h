@@ -5,34 +5,9 @@
 
 #include <utility>
 
+#include "platform/UniqueHandle.h"
+
 namespace sorvane::win32 {
-
-// Owns one handle and releases it once, with Close, when it goes.
-template <typename T, auto Close, T Null = T{}>
-class UniqueHandle {
- public:
-  UniqueHandle() = default;
-  explicit UniqueHandle(T handle) : handle_(handle) {}
-  UniqueHandle(const UniqueHandle&) = delete;
-  UniqueHandle& operator=(const UniqueHandle&) = delete;
-  UniqueHandle(UniqueHandle&& other) noexcept : handle_(other.Release()) {}
-  UniqueHandle& operator=(UniqueHandle&& other) noexcept {
-    if (this != &other) Reset(other.Release());
-    return *this;
-  }
-  ~UniqueHandle() { Reset(); }
-
-  T Get() const { return handle_; }
-  explicit operator bool() const { return handle_ != Null; }
-  T Release() { return std::exchange(handle_, Null); }
-  void Reset(T handle = Null) {
-    if (handle_ != Null) (void)Close(handle_);
-    handle_ = handle;
-  }
-
- private:
-  T handle_ = Null;
-};
 
 using UniqueModule = UniqueHandle<HMODULE, &FreeLibrary>;
 using UniqueBitmap = UniqueHandle<HBITMAP, &DeleteObject>;
