@@ -14,6 +14,7 @@ done
 SORVANE_CAPTION=$(cat "$caption_file")
 export SORVANE_CAPTION
 source "$HERE/../linux/lib.sh"
+source "$HERE/verdict.sh"
 set +e
 
 # Other users reach the program's folder and the display: the permission cases run as nobody,
@@ -157,23 +158,13 @@ settings_case() {
   local files="Sorvane Sorvane.ini libKeyHook.so "
   folder_is "$files" || fail "the folder holds: $(ls -A "$APP" | tr '\n' ' ')"
   [ "$(stat -c %a "$INI")" = "$mode_before" ] || fail "mode $(stat -c %a "$INI"), was $mode_before"
-  local why want=()
-  case $kind in
-    folder)
-      [ -d "$INI" ] && [ "$(ls -A "$INI")" = inside ] || fail "the folder was touched"
-      return 0
-      ;;
-    missing) why=$(python3 "$HERE/check_settings.py" - "$INI" --front "") ;;
-    unreadable | readonly-file | readonly-folder)
-      why=$(python3 "$HERE/check_settings.py" --unchanged "$before" "$INI")
-      ;;
-    *)
-      [ "$top" = - ] || want+=(--top "$top")
-      [ "$left" = - ] || want+=(--left "$left")
-      if [ "$front" = above ]; then want+=(--front True); else want+=(--front ""); fi
-      why=$(python3 "$HERE/check_settings.py" "$before" "$INI" "${want[@]}")
-      ;;
-  esac || fail "settings file: $why"
+  local why
+  why=$(settings_verdict "$kind" "$INI" "$before" "$top" "$left" "$front") ||
+    fail "settings file: $why"
+}
+
+decoy_unmapped() {
+  no_decoy_in_maps || fail "a decoy is mapped: $(grep libKeyHook "/proc/$APP_PID/maps")"
 }
 
 # The decoy libKeyHook.so in the current folder and in a folder on LD_LIBRARY_PATH (and the
@@ -208,16 +199,7 @@ case_decoy_without_library() {
   install_app "[FTimer]" "F1=5"
   rm "$APP/libKeyHook.so"
   start_among_decoys
-  local box
-  box=$(probe find "Sorvane" $TIMEOUT) || fail "no warning box"
-  probe find "$CAPTION" 0 >/dev/null && fail "the window showed before the warning"
-  no_decoy_in_maps || fail "a decoy is mapped: $(grep libKeyHook "/proc/$APP_PID/maps")"
-  poll $TIMEOUT focus_is "$box" || fail "the warning box has no focus"
-  xdotool key Return
-  probe gone "$box" $TIMEOUT || fail "Return did not dismiss the warning"
-  WID=$(probe find "$CAPTION" $TIMEOUT) || fail "no window after the warning"
-  read_geometry
-  poll $TIMEOUT focus_is "$WID" || fail "the window has no focus"
+  dismiss_start_warning decoy_unmapped
   press_row 0
   no_decoy_in_maps || fail "a decoy is mapped"
   probe close "$WID"

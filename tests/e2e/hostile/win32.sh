@@ -9,6 +9,7 @@ set -u
 FILES=$(cd "$2" && pwd)
 HERE=$(cd "$(dirname "$0")" && pwd)
 . "$HERE/../win32/lib.sh"
+. "$HERE/verdict.sh"
 win32_setup "$1" hostile-win32
 case_prefix="win32 "
 
@@ -89,23 +90,9 @@ settings_case() {
     { detail="the folder holds: $(ls -A "$app" | tr '\n' ' ')"; return 1; }
   [ "$(stat -c %a "$ini")" = "$mode_before" ] ||
     { detail="mode $(stat -c %a "$ini"), was $mode_before"; return 1; }
-  local why want=()
-  case $kind in
-    folder)
-      [ -d "$ini" ] && [ "$(ls -A "$ini")" = inside ] || { detail="the folder was touched"; return 1; }
-      return 0
-      ;;
-    missing) why=$(python3 "$HERE/check_settings.py" - "$ini" --front "") ;;
-    unreadable | readonly-file | readonly-folder)
-      why=$(python3 "$HERE/check_settings.py" --unchanged "$before" "$ini")
-      ;;
-    *)
-      [ "$top" = - ] || want+=(--top "$top")
-      [ "$left" = - ] || want+=(--left "$left")
-      if [ "$front" = above ]; then want+=(--front True); else want+=(--front ""); fi
-      why=$(python3 "$HERE/check_settings.py" "$before" "$ini" "${want[@]}")
-      ;;
-  esac || { detail="settings file: $why"; return 1; }
+  local why
+  why=$(settings_verdict "$kind" "$ini" "$before" "$top" "$left" "$front") ||
+    { detail="settings file: $why"; return 1; }
 }
 
 # The decoy KeyHook.dll in the folder the program is started from and in a folder on the search

@@ -123,6 +123,23 @@ is_above() { net_wm_state | grep -q _NET_WM_STATE_ABOVE; }
 not_above() { ! is_above; }
 focus_is() { [ "$(xdotool getwindowfocus)" = "$1" ]; }
 
+# The one warning box at start-up: up before the window, with the focus; Return dismisses it and
+# the window then opens with the focus (WID, geometry read). A command given runs while the box
+# is up.
+dismiss_start_warning() {
+  local box
+  box=$(probe find "Sorvane" $TIMEOUT) || fail "no warning box"
+  shot warning
+  probe find "$CAPTION" 0 >/dev/null && fail "the window showed before the warning was read"
+  if [ $# -gt 0 ]; then "$@"; fi
+  poll $TIMEOUT focus_is "$box" || fail "the warning box has no focus"
+  xdotool key Return
+  probe gone "$box" $TIMEOUT || fail "Return did not dismiss the warning"
+  WID=$(probe find "$CAPTION" $TIMEOUT) || fail "no window after the warning"
+  read_geometry
+  poll $TIMEOUT focus_is "$WID" || fail "the window has no focus"
+}
+
 # Opens a window of another program that writes each key it gets to the file given ("<key>
 # real" or "<key> sent"), and gives it the focus.
 focus_other_window() {

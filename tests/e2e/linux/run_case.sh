@@ -282,16 +282,7 @@ case_missing_hook() {
   (cd "$APP" && exec ./Sorvane) >"$WORK/app.log" 2>&1 &
   APP_PID=$!
   PIDS+=($APP_PID)
-  local box
-  box=$(probe find "Sorvane" $TIMEOUT) || fail "no warning box"
-  shot warning
-  probe find "$CAPTION" 0 >/dev/null && fail "the window showed before the warning was read"
-  poll $TIMEOUT focus_is "$box" || fail "the warning box has no focus"
-  xdotool key Return
-  probe gone "$box" $TIMEOUT || fail "Return did not dismiss the warning"
-  WID=$(probe find "$CAPTION" $TIMEOUT) || fail "no window after the warning"
-  read_geometry
-  poll $TIMEOUT focus_is "$WID" || fail "the window has no focus"
+  dismiss_start_warning
   xdotool key F1
   wait_cyan 0 98 || fail "F1 did not restart row 0"
   probe find "Sorvane" 0 >/dev/null && fail "a second warning box"

@@ -1,0 +1,24 @@
+# What a hostile case's settings file must hold once the program has closed, for both programs'
+# runs. Sourced; HERE is the hostile folder.
+
+# settings_verdict KIND INI BEFORE TOP LEFT FRONT: quiet when the file is as it must be; otherwise
+# prints what is wrong and fails. TOP and LEFT are the expected values ("-": not written), FRONT
+# "above" when the window was in front.
+settings_verdict() {
+  local kind=$1 ini=$2 before=$3 top=$4 left=$5 front=$6 want=()
+  case $kind in
+    folder)
+      [ -d "$ini" ] && [ "$(ls -A "$ini")" = inside ] || { echo "the folder was touched"; return 1; }
+      ;;
+    missing) python3 "$HERE/check_settings.py" - "$ini" --front "" ;;
+    unreadable | readonly-file | readonly-folder)
+      python3 "$HERE/check_settings.py" --unchanged "$before" "$ini"
+      ;;
+    *)
+      [ "$top" = - ] || want+=(--top "$top")
+      [ "$left" = - ] || want+=(--left "$left")
+      if [ "$front" = above ]; then want+=(--front True); else want+=(--front ""); fi
+      python3 "$HERE/check_settings.py" "$before" "$ini" "${want[@]}"
+      ;;
+  esac
+}
