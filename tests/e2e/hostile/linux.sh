@@ -113,12 +113,7 @@ settings_case() {
   cp "$SORVANE_BIN_DIR/Sorvane" "$SORVANE_BIN_DIR/libKeyHook.so" "$APP/"
   INI=$APP/Sorvane.ini
   local before=$WORK/before.ini
-  rm -f "$before"
-  case $kind in
-    missing) ;;
-    folder) mkdir "$INI" && echo "not settings" >"$INI/inside" ;;
-    *) cp "$FILES/$name.ini" "$INI" && cp "$INI" "$before" ;;
-  esac
+  lay_settings "$kind" "$name" "$INI" "$before"
   case $kind in
     unreadable) chmod 0200 "$INI" ;;
     readonly-file) chmod 0444 "$INI" ;;

@@ -1,5 +1,17 @@
-# What a hostile case's settings file must hold once the program has closed, for both programs'
-# runs. Sourced; HERE is the hostile folder.
+# A hostile case's settings file, for both programs' runs: laid before the program starts, and
+# what it must hold once the program has closed. Sourced; HERE is the hostile folder.
+
+# lay_settings KIND NAME INI BEFORE: the case's file (or folder, or nothing) at INI, and a copy
+# of the file as it was at BEFORE.
+lay_settings() {
+  local kind=$1 name=$2 ini=$3 before=$4
+  rm -f "$before"
+  case $kind in
+    missing) ;;
+    folder) mkdir "$ini" && echo "not settings" >"$ini/inside" ;;
+    *) cp "$FILES/$name.ini" "$ini" && cp "$ini" "$before" ;;
+  esac
+}
 
 # settings_verdict KIND INI BEFORE TOP LEFT FRONT: quiet when the file is as it must be; otherwise
 # prints what is wrong and fails. TOP and LEFT are the expected values ("-": not written), FRONT

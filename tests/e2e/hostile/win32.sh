@@ -44,12 +44,7 @@ settings_case() {
   local name=$1 kind=$2 front=$3 top=$4 left=$5 keys=$6 closer=$7
   fresh_app
   local before=$work/before.ini
-  rm -f "$before"
-  case $kind in
-    missing) ;;
-    folder) mkdir "$ini" && echo "not settings" >"$ini/inside" ;;
-    *) cp "$FILES/$name.ini" "$ini" && cp "$ini" "$before" ;;
-  esac
+  lay_settings "$kind" "$name" "$ini" "$before"
   case $kind in
     unreadable | readonly-file | readonly-folder)
       nobody_prefix || { detail="no user nobody that may run Wine on the display"; return 77; }
