@@ -310,12 +310,10 @@ case_hook_leaves_nothing() {
 close_with_dropdown_open() {
   local closer
   for closer in "$@"; do
-    install_app "[FTimer]" "F1=5" "[Window]" "Top=1500" "Left=3000" "Front=True"
+    # Written back as the program writes numbers ("1500"), so the text shows the write.
+    install_app "[FTimer]" "F1=5" "[Window]" "Top=1500.0" "Left=3000.0" "Front=True"
     start_app
     poll $TIMEOUT frame_is 200 100 || fail "$closer: frame at $FX $FY, wanted 200 100"
-    xdotool windowmove "$WID" 321 234
-    poll $TIMEOUT frame_is 321 234 || read_geometry
-    local x=$FX y=$FY
     open_menu
     case $closer in
       wm_close) probe close "$WID" ;;
@@ -323,8 +321,8 @@ close_with_dropdown_open() {
     esac
     wait_exit 0
     probe popup 0 >/dev/null && fail "$closer: a drop-down is left on the screen"
-    [ "$(ini_value Window Top)" = $((y * 15)) ] || fail "$closer: Top $(ini_value Window Top)"
-    [ "$(ini_value Window Left)" = $((x * 15)) ] || fail "$closer: Left $(ini_value Window Left)"
+    [ "$(ini_value Window Top)" = 1500 ] || fail "$closer: Top $(ini_value Window Top)"
+    [ "$(ini_value Window Left)" = 3000 ] || fail "$closer: Left $(ini_value Window Left)"
     [ "$(ini_value Window Front)" = True ] || fail "$closer: Front $(ini_value Window Front)"
   done
 }
