@@ -23,8 +23,8 @@ constexpr const char* kHookFile = "libKeyHook.so";
 // The reason the warning box gives when the executable's folder is unknown: nothing is loaded
 // from anywhere else, and the settings are left alone.
 constexpr const wchar_t* kFolderUnknown =
-    L"the program's folder is unknown (the system does not say where the executable lies), so "
-    L"the library is not looked for anywhere else, and no settings are read or saved";
+    L"the program's folder is unknown.\nNo settings are read or saved, and nothing is looked for "
+    L"in any other folder.";
 
 // The running executable's full path, or nothing when the system does not say: /proc is not
 // mounted, or the path is longer than the kernel gives out (more than a page, reached through
