@@ -423,7 +423,7 @@ case_folder_unknown() {
   # never a part of it.
   xdotool key F1
   wait_cyan 0 98 || fail "F1 did not restart row 0"
-  local shown
+  local shown count
   shown=$("$XPROBE" bar-sequence 0 5 100 "$(bar_x)" "$(bar_probe_y 0)")
   for count in $shown; do
     [ "$count" = 0 ] || [ "$count" = 98 ] || fail "row 0 counted down: it showed $shown"
