@@ -1,7 +1,22 @@
 // The Linux window's keys, menu picks, ticks and close requests as calls of Form1's handlers.
 #include "platform/fltk/Form1Host_fltk.h"
 
+#include <FL/Fl.H>
+#include <FL/Fl_Window.H>
+
+#include "platform/fltk/Guard_fltk.h"
+#include "platform/fltk/Menu_fltk.h"
+
 namespace sorvane::fltk {
+namespace {
+
+// How soon a close waiting for the drop-down to go looks again.
+constexpr double kCloseRetrySeconds = 0.02;
+
+// FLTK's event dispatch hook takes no data: the host whose window's close requests it watches.
+Form1Host* dispatchHost = nullptr;
+
+}  // namespace
 
 using layout::LabelArray;
 using layout::MenuId;
@@ -13,6 +28,14 @@ Form1Host::Form1Host()
   window_.OnKeyDown([this](std::int16_t keyCode, std::int16_t shift) { KeyDown(keyCode, shift); });
   window_.OnCloseRequest([this] { Close(); });
   timer_.OnTick([this] { Tick(); });
+  dispatchHost = this;
+  Fl::event_dispatch(&Form1Host::Dispatch);
+}
+
+Form1Host::~Form1Host() {
+  Fl::event_dispatch(nullptr);
+  dispatchHost = nullptr;
+  Fl::remove_timeout(&Form1Host::CloseLater, this);
 }
 
 Form1Controls Form1Host::Controls() {
@@ -62,12 +85,40 @@ void Form1Host::Tick() {
 // Every way of closing comes here: the frame's close box, M_END, a signal. The unload handler
 // runs first, once however many requests come, and may keep the window open.
 void Form1Host::Close() {
+  // While the drop-down is open the program runs inside the drop-down's own event loop, which
+  // neither the shut-down nor hiding the window would end (the loop shows its drop-down again):
+  // dismiss it and close once its loop has returned.
+  if (DropDownOpen()) {
+    DismissDropDown();
+    if (!closeWaiting_) {
+      closeWaiting_ = true;
+      Fl::add_timeout(kCloseRetrySeconds, &Form1Host::CloseLater, this);
+    }
+    return;
+  }
   if (form_ != nullptr) {
     std::int16_t cancel = 0;
     form_->Form_Unload(cancel);
     if (cancel != 0) return;
   }
   window_.Destroy();
+}
+
+void Form1Host::CloseLater(void* data) {
+  auto* self = static_cast<Form1Host*>(data);
+  self->closeWaiting_ = false;
+  Guarded([self] { self->Close(); });
+}
+
+int Form1Host::Dispatch(int event, Fl_Window* window) {
+  // FLTK drops a close request that comes while a drop-down holds the grab. Only the main window
+  // has a frame to close (the drop-downs are override-redirect), and its close must still end the
+  // program.
+  if (event == FL_CLOSE && dispatchHost != nullptr && DropDownOpen()) {
+    Guarded([] { dispatchHost->Close(); });
+    return 1;
+  }
+  return Fl::handle_(event, window);
 }
 
 }  // namespace sorvane::fltk

@@ -15,7 +15,10 @@ class Form1Host {
  public:
   // Builds the window hidden, with its menu, labels and timer. From here on SIGTERM, SIGHUP and
   // SIGINT close the window the ordinary way.
+  // A close (the frame's close box, a signal) that comes while the drop-down is open dismisses it
+  // first.
   Form1Host();
+  ~Form1Host();
   Form1Host(const Form1Host&) = delete;
   Form1Host& operator=(const Form1Host&) = delete;
 
@@ -34,8 +37,11 @@ class Form1Host {
   void Command(layout::MenuId id);
   void Tick();
   void Close();
+  static void CloseLater(void* data);
+  static int Dispatch(int event, Fl_Window* window);
 
   Form1* form_ = nullptr;
+  bool closeWaiting_ = false;  // a close waits for the drop-down's loop to return
   FormWindow window_;
   Timer timer_;
   CloseSignals signals_;

@@ -2,11 +2,27 @@
 // and the close entry; no shortcuts.
 #include "platform/fltk/Menu_fltk.h"
 
+#include <FL/Fl.H>
+#include <FL/Fl_Window.H>
+
 #include "platform/fltk/Guard_fltk.h"
 #include "platform/fltk/Palette_fltk.h"
 #include "platform/posix/Utf8_posix.h"
 
 namespace sorvane::fltk {
+
+// Nothing else of the program takes the grab: a message box is modal instead.
+bool DropDownOpen() { return Fl::grab() != nullptr; }
+
+void DismissDropDown() {
+  Fl_Window* dropDown = Fl::grab();
+  if (dropDown == nullptr) return;
+  // FLTK keeps the drop-down's state to itself; the Escape key is the one way in from outside.
+  const int key = Fl::e_keysym;
+  Fl::e_keysym = FL_Escape;
+  dropDown->handle(FL_KEYBOARD);
+  Fl::e_keysym = key;
+}
 
 void MenuItem::Attach(Fl_Menu_Bar& bar, Fl_Menu_Item& item) {
   bar_ = &bar;

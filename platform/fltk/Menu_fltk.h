@@ -14,6 +14,13 @@
 
 namespace sorvane::fltk {
 
+// Whether a drop-down is open. FLTK then runs the drop-down's own event loop, with the drop-down
+// holding the grab, until the drop-down ends.
+bool DropDownOpen();
+// Ends the open drop-down as Escape would, with nothing picked; its loop returns once the event
+// being handled is done.
+void DismissDropDown();
+
 class MenuItem : public IMenuItem {
  public:
   MenuItem() = default;

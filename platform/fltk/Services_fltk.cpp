@@ -10,6 +10,8 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "platform/posix/Utf8_posix.h"
@@ -18,14 +20,25 @@ namespace sorvane::fltk {
 namespace {
 
 constexpr const char* kHookFile = "libKeyHook.so";
+// The reason the warning box gives when the executable's folder is unknown: nothing is loaded
+// from anywhere else, and the settings are left alone.
+constexpr const wchar_t* kFolderUnknown =
+    L"the program's folder is unknown.\nNo settings are read or saved, and nothing is looked for "
+    L"in any other folder.";
 
-std::string ExecutablePath() {
+// The running executable's full path, or nothing when the system does not say: /proc is not
+// mounted, or the path is longer than the kernel gives out (more than a page, reached through
+// relative paths).
+std::optional<std::string> ExecutablePath() {
   std::vector<char> buffer(4096);
   for (;;) {
     const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
-    if (length < 0) return {};
-    if (static_cast<std::size_t>(length) < buffer.size())
-      return std::string(buffer.data(), static_cast<std::size_t>(length));
+    if (length < 0) return std::nullopt;
+    if (static_cast<std::size_t>(length) < buffer.size()) {
+      std::string path(buffer.data(), static_cast<std::size_t>(length));
+      if (path.empty() || path.front() != '/') return std::nullopt;
+      return path;
+    }
     buffer.resize(buffer.size() * 2);
   }
 }
@@ -39,21 +52,21 @@ std::wstring DlError() {
 
 void SplitExecutablePath(const std::string& full, std::string& folder, std::string& baseName) {
   const std::size_t slash = full.rfind('/');
-  std::string file = slash == std::string::npos ? full : full.substr(slash + 1);
-  if (slash == std::string::npos)
-    folder = ".";
-  else
-    folder = slash == 0 ? "/" : full.substr(0, slash);
+  const std::string file = full.substr(slash + 1);
+  folder = slash == 0 ? "/" : full.substr(0, slash);
   // "Sorvane.bin" is Sorvane; a name that only begins with a dot keeps it.
   const std::size_t dot = file.rfind('.');
   baseName = dot == std::string::npos || dot == 0 ? file : file.substr(0, dot);
 }
 
 AppInfo::AppInfo() {
+  const std::optional<std::string> executable = ExecutablePath();
+  if (!executable) return;
   std::string baseName;
-  SplitExecutablePath(ExecutablePath(), folder_, baseName);
-  path_ = DecodeUtf8(folder_);
-  exeName_ = DecodeUtf8(baseName);
+  SplitExecutablePath(*executable, folder_, baseName);
+  // The settings path goes back to these very bytes when it is opened, whatever they are.
+  path_ = DecodePath(folder_);
+  exeName_ = DecodePath(baseName);
 }
 
 std::int16_t AppInfo::Major() const { return SORVANE_VERSION_MAJOR; }
@@ -82,7 +95,9 @@ void WarningBox::Show(const std::wstring& text, int, const std::wstring& caption
 }
 
 HookLibrary::HookLibrary(const std::string& folder)
-    : path_(folder == "/" ? folder + kHookFile : folder + "/" + kHookFile) {}
+    : path_(folder.empty()  ? std::string()
+            : folder == "/" ? folder + kHookFile
+                            : folder + "/" + kHookFile) {}
 
 HookLibrary::~HookLibrary() {
   // A library whose thread still runs stays loaded until the process ends.
@@ -90,6 +105,10 @@ HookLibrary::~HookLibrary() {
 }
 
 bool HookLibrary::Load(std::wstring& error) {
+  if (path_.empty()) {
+    error = kFolderUnknown;
+    return false;
+  }
   // A full path: dlopen never searches for it.
   library_.Reset(dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL));
   if (!library_) {
@@ -110,7 +129,18 @@ bool HookLibrary::Load(std::wstring& error) {
   return true;
 }
 
-std::wstring HookLibrary::Path() const { return DecodeUtf8(path_); }
+std::wstring HookLibrary::Path() const {
+  return path_.empty() ? DecodeUtf8(kHookFile) : DecodeUtf8(path_);
+}
+
+void NoSettings::GetString(const char*, const char*, const char* def, char* buffer,
+                           std::uint32_t size, const char*) {
+  if (buffer == nullptr || size == 0) return;
+  const std::string value = def != nullptr ? def : "";
+  const std::size_t length = std::min<std::size_t>(value.size(), size - 1);
+  value.copy(buffer, length);
+  buffer[length] = '\0';
+}
 
 void HookLibrary::SetHook(NativeHandle window) {
   running_ = true;

@@ -3,14 +3,17 @@
 
 #include <string>
 
+#include "platform/ProfileStore.h"
 #include "platform/Seam.h"
 #include "platform/fltk/UniqueHandle_fltk.h"
+#include "platform/posix/Utf8_posix.h"
 
 namespace sorvane::fltk {
 
 class AppInfo : public IAppInfo {
  public:
-  // Reads where the running executable lies (/proc/self/exe).
+  // Reads where the running executable lies (/proc/self/exe). When the system does not say,
+  // the folder is unknown and Path, ExeName and Folder are empty.
   AppInfo();
   std::wstring Title() const override { return L"Sorvane"; }
   std::int16_t Major() const override;
@@ -20,6 +23,7 @@ class AppInfo : public IAppInfo {
   wchar_t DirSeparator() const override { return L'/'; }
   // The executable's folder as the file system names it.
   const std::string& Folder() const { return folder_; }
+  bool FolderKnown() const { return !folder_.empty(); }
 
  private:
   std::string folder_;
@@ -28,7 +32,7 @@ class AppInfo : public IAppInfo {
 };
 
 // The folder (without a trailing '/', except for "/") and the base name without its
-// extension of an executable's full path.
+// extension of an executable's absolute path.
 void SplitExecutablePath(const std::string& full, std::string& folder, std::string& baseName);
 
 class Screen : public IScreen {
@@ -45,6 +49,8 @@ class WarningBox : public IMessageBox {
 
 class HookLibrary : public IHookLibrary {
  public:
+  // libKeyHook.so in `folder`; with an empty folder (the executable's is unknown) nothing is
+  // loaded, and the failure says why.
   explicit HookLibrary(const std::string& folder);
   ~HookLibrary() override;
   HookLibrary(const HookLibrary&) = delete;
@@ -62,6 +68,17 @@ class HookLibrary : public IHookLibrary {
   void (*setHook_)(unsigned long) = nullptr;
   void (*freeHook_)() = nullptr;
   bool running_ = false;  // between SetHook and FreeHook its thread runs inside the library
+};
+
+// The settings store when the executable's folder is unknown, so that no settings file is
+// named: every read gives its default, every write is dropped.
+class NoSettings : public IProfileStore {
+ public:
+  std::string ToNarrow(const std::wstring& text) override { return EncodePath(text); }
+  std::wstring ToWide(const std::string& text) override { return DecodeUtf8(text); }
+  void GetString(const char* section, const char* key, const char* def, char* buffer,
+                 std::uint32_t size, const char* file) override;
+  void WriteString(const char*, const char*, const char*, const char*) override {}
 };
 
 }  // namespace sorvane::fltk

@@ -11,9 +11,9 @@
 #include "platform/fltk/Guard_fltk.h"
 
 namespace sorvane::fltk {
+
 namespace {
 
-constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
 volatile sig_atomic_t writeEnd = -1;
 
 void OnSignal(int) {
@@ -34,16 +34,22 @@ CloseSignals::CloseSignals(std::function<void()> close)
   action.sa_handler = &OnSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  for (int s : kSignals) (void)sigaction(s, &action, nullptr);
+  for (std::size_t i = 0; i < kSignalCount; ++i) {
+    const int s = kSignals[i];
+    if (sigaction(s, nullptr, &previous_[i]) != 0) continue;
+    // Started with nohup, the program must outlive its terminal: an ignored hang-up stays
+    // ignored. (An ignored SIGINT is not kept so: a script's shell ignores it for every job it
+    // starts in the background, and such a copy must still close on it.)
+    if (s == SIGHUP && previous_[i].sa_handler == SIG_IGN) continue;
+    if (sigaction(s, &action, nullptr) == 0) installed_[i] = true;
+  }
 }
 
 // The pipe's ends close after this body, once no handler can write into them any more.
 CloseSignals::~CloseSignals() {
   if (!pipe_.read) return;
-  struct sigaction action {};
-  action.sa_handler = SIG_DFL;
-  sigemptyset(&action.sa_mask);
-  for (int s : kSignals) (void)sigaction(s, &action, nullptr);
+  for (std::size_t i = 0; i < kSignalCount; ++i)
+    if (installed_[i]) (void)sigaction(kSignals[i], &previous_[i], nullptr);
   Fl::remove_fd(pipe_.read.Get());
   writeEnd = -1;
 }

@@ -69,6 +69,9 @@ int Run() {
   fltk::HookLibrary hook(app.Folder());
   posix::SettingsFiles settingsFiles;
   ProfileStore store(settingsFiles);
+  // With the executable's folder unknown no settings file is named, so none is touched.
+  fltk::NoSettings noSettings;
+  IProfileStore& settings = app.FolderKnown() ? static_cast<IProfileStore&>(store) : noSettings;
 
   Form1Services services;
   services.window = &host.Window();
@@ -79,7 +82,7 @@ int Run() {
   services.messageBox = &messageBox;
   Form1 form(host.Controls(), services);
   host.Attach(form);
-  Mod_IniFile::Attach({&store, &messageBox, &app});
+  Mod_IniFile::Attach({&settings, &messageBox, &app});
   host.Create();
   form.Form_Load();
   if (fltk::Failed()) return 1;

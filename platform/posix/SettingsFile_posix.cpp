@@ -91,7 +91,9 @@ void RemoveStaleTemps(const std::string& folder, const std::string& name) {
 
 }  // namespace
 
-std::string SettingsFiles::ToNarrow(const std::wstring& text) { return EncodeUtf8(text); }
+// The settings path comes through here with the folder's bytes that are not UTF-8 as
+// U+DC80..U+DCFF; a text read from the file never holds those units (ToWide gives U+FFFD).
+std::string SettingsFiles::ToNarrow(const std::wstring& text) { return EncodePath(text); }
 
 std::wstring SettingsFiles::ToWide(const std::string& text) { return DecodeUtf8(text); }
 

@@ -16,7 +16,7 @@ class SettingsFiles final : public ISettingsFiles {
   SettingsFiles(const SettingsFiles&) = delete;
   SettingsFiles& operator=(const SettingsFiles&) = delete;
 
-  // UTF-8.
+  // UTF-8; U+DC80..U+DCFF, the path's bytes that are not UTF-8, go back to those bytes.
   std::string ToNarrow(const std::wstring& text) override;
   std::wstring ToWide(const std::string& text) override;
   // Symbolic links followed to their last target, which may not exist yet, so that the link

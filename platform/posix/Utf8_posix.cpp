@@ -1,4 +1,5 @@
-// UTF-8 to and from the program's wide texts, replacing what does not decode.
+// UTF-8 to and from the program's wide texts, replacing what does not decode; and file paths,
+// whose bytes all come back as they were.
 #include "platform/posix/Utf8_posix.h"
 
 #include <cstddef>
@@ -10,6 +11,11 @@ namespace {
 static_assert(sizeof(wchar_t) == 4, "the Linux build expects UTF-32 wchar_t");
 
 constexpr char32_t kReplacement = 0xFFFD;
+// A path's bytes that do not decode stand as U+DC80..U+DCFF: low surrogates, which no
+// well-formed UTF-8 gives, so every such unit in a wide path stands for exactly one byte.
+constexpr std::uint32_t kEscapeBase = 0xDC00;
+constexpr std::uint32_t kEscapeFirst = 0xDC80;
+constexpr std::uint32_t kEscapeLast = 0xDCFF;
 
 bool IsScalarValue(std::uint32_t c) { return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF); }
 
@@ -52,6 +58,30 @@ Lead ReadLead(unsigned char b) {
   return {};
 }
 
+// Whether a well-formed sequence starts at bytes[i]; if so `c` gets its value. `taken` is how
+// many bytes it spans, or for a broken one how many it took before it broke (at least one).
+bool ReadSequence(std::string_view bytes, std::size_t i, std::uint32_t& c, std::size_t& taken) {
+  auto b = static_cast<unsigned char>(bytes[i]);
+  taken = 1;
+  if (b < 0x80) {
+    c = b;
+    return true;
+  }
+  const Lead lead = ReadLead(b);
+  if (lead.length == 0) return false;
+  c = lead.bits;
+  for (int k = 1; k < lead.length; ++k) {
+    unsigned char low = k == 1 ? lead.low : 0x80;
+    unsigned char high = k == 1 ? lead.high : 0xBF;
+    if (i + taken >= bytes.size()) return false;
+    auto next = static_cast<unsigned char>(bytes[i + taken]);
+    if (next < low || next > high) return false;
+    c = (c << 6) | (next & 0x3Fu);
+    ++taken;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string EncodeUtf8(std::wstring_view text) {
@@ -69,35 +99,45 @@ std::wstring DecodeUtf8(std::string_view bytes) {
   out.reserve(bytes.size());
   std::size_t i = 0;
   while (i < bytes.size()) {
-    auto b = static_cast<unsigned char>(bytes[i]);
-    if (b < 0x80) {
-      out.push_back(static_cast<wchar_t>(b));
-      ++i;
-      continue;
-    }
-    Lead lead = ReadLead(b);
-    std::uint32_t c = lead.bits;
-    std::size_t taken = 1;
-    bool complete = lead.length > 0;
-    for (int k = 1; complete && k < lead.length; ++k) {
-      unsigned char low = k == 1 ? lead.low : 0x80;
-      unsigned char high = k == 1 ? lead.high : 0xBF;
-      if (i + taken >= bytes.size()) {
-        complete = false;
-        break;
-      }
-      auto next = static_cast<unsigned char>(bytes[i + taken]);
-      if (next < low || next > high) {
-        complete = false;
-        break;
-      }
-      c = (c << 6) | (next & 0x3Fu);
-      ++taken;
-    }
+    std::uint32_t c = 0;
+    std::size_t taken = 0;
     // An incomplete sequence gives up the bytes it took so far and nothing more: the byte that
     // broke it starts the next attempt.
+    const bool complete = ReadSequence(bytes, i, c, taken);
     out.push_back(static_cast<wchar_t>(complete ? c : kReplacement));
     i += taken;
+  }
+  return out;
+}
+
+std::string EncodePath(std::wstring_view path) {
+  std::string out;
+  out.reserve(path.size());
+  for (wchar_t unit : path) {
+    auto c = static_cast<std::uint32_t>(unit);
+    if (c >= kEscapeFirst && c <= kEscapeLast)
+      out.push_back(static_cast<char>(c - kEscapeBase));
+    else
+      AppendUtf8(out, IsScalarValue(c) ? c : kReplacement);
+  }
+  return out;
+}
+
+std::wstring DecodePath(std::string_view bytes) {
+  std::wstring out;
+  out.reserve(bytes.size());
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    std::uint32_t c = 0;
+    std::size_t taken = 0;
+    if (ReadSequence(bytes, i, c, taken)) {
+      out.push_back(static_cast<wchar_t>(c));
+      i += taken;
+    } else {
+      // One escape per byte, not per broken sequence: each byte must come back as it was.
+      out.push_back(static_cast<wchar_t>(kEscapeBase + static_cast<unsigned char>(bytes[i])));
+      ++i;
+    }
   }
   return out;
 }

@@ -296,6 +296,137 @@ case_hook_leaves_nothing() {
   "$HOOKPROBE" "$SORVANE_BIN_DIR/libKeyHook.so" || fail "libKeyHook.so left something behind"
 }
 
+# A signal or the window manager's close while the drop-down is open: the drop-down goes and the
+# program ends as through its close entry, with the position and in-front state saved.
+close_with_dropdown_open() {
+  local closer
+  for closer in "$@"; do
+    # Written back as the program writes numbers ("1500"), so the text shows the write.
+    install_app "[FTimer]" "F1=5" "[Window]" "Top=1500.0" "Left=3000.0" "Front=True"
+    start_app
+    poll $TIMEOUT frame_is 200 100 || fail "$closer: frame at $FX $FY, wanted 200 100"
+    open_menu
+    case $closer in
+      wm_close) probe close "$WID" ;;
+      *) kill -"$closer" "$APP_PID" ;;
+    esac
+    wait_exit 0
+    probe popup 0 >/dev/null && fail "$closer: a drop-down is left on the screen"
+    [ "$(ini_value Window Top)" = 1500 ] || fail "$closer: Top $(ini_value Window Top)"
+    [ "$(ini_value Window Left)" = 3000 ] || fail "$closer: Left $(ini_value Window Left)"
+    [ "$(ini_value Window Front)" = True ] || fail "$closer: Front $(ini_value Window Front)"
+  done
+}
+
+case_dropdown_signals() { close_with_dropdown_open TERM HUP INT; }
+case_dropdown_wm_close() { close_with_dropdown_open wm_close; }
+
+# Started with nohup, a hang-up leaves the program running; it still closes the ordinary way.
+case_nohup_sighup() {
+  install_app "[FTimer]" "F1=5"
+  (cd "$APP" && exec nohup ./Sorvane) >"$WORK/app.log" 2>&1 &
+  APP_PID=$!
+  PIDS+=($APP_PID)
+  WID=$(probe find "$CAPTION" $TIMEOUT) || fail "no window"
+  read_geometry
+  # An ignored signal is dropped when it is sent, so the mask tells whether one can close it.
+  local ignored
+  ignored=$(awk '/^SigIgn:/ { print $2 }' "/proc/$APP_PID/status")
+  (((16#$ignored & 1) == 1)) || fail "SIGHUP is not ignored (SigIgn $ignored)"
+  kill -HUP "$APP_PID"
+  xdotool key F1
+  wait_cyan 0 98 || fail "F1 after the hang-up"
+  kill -0 "$APP_PID" 2>/dev/null || fail "the hang-up ended the program"
+  probe find "$CAPTION" 0 >/dev/null || fail "the hang-up closed the window"
+  ini_value Window Top >/dev/null && fail "the hang-up saved the window: $(cat "$INI")"
+  probe close "$WID"
+  wait_exit 0
+  ini_value Window Top >/dev/null || fail "no position saved at closing: $(cat "$INI")"
+}
+
+# A folder named with bytes that are not UTF-8: the durations come from its own settings file,
+# the hook library from beside the executable, and closing writes back into that same file.
+case_folder_not_utf8() {
+  APP="$WORK/caf"$'\xe9'
+  INI="$APP/Sorvane.ini"
+  install_app "[FTimer]" "F1=3"
+  start_app
+  local before
+  before=$(LC_ALL=C ls -A "$WORK" | tr '\n' ' ')
+  grep -qaF "$APP/libKeyHook.so" "/proc/$APP_PID/maps" || fail "the hook library is not loaded"
+  # Duration 3: one tick after the key the cover is a third of the bar.
+  xdotool key F1
+  wait_cyan 0 "$(cyan_for_cover 33)" || fail "F1 did not count down from 3"
+  probe close "$WID"
+  wait_exit 0
+  [ "$(ini_value Window Top)" = $((FY * 15)) ] || fail "Top not written back: $(cat "$INI")"
+  [ "$(ini_value FTimer F1)" = 3 ] || fail "durations touched"
+  [ "$(LC_ALL=C ls -A "$APP" | tr '\n' ' ')" = "Sorvane Sorvane.ini libKeyHook.so " ] ||
+    fail "other files beside the program: $(ls -A "$APP")"
+  [ "$(LC_ALL=C ls -A "$WORK" | tr '\n' ' ')" = "$before" ] ||
+    fail "something made beside the folder: $(ls -A "$WORK")"
+}
+
+# Runs a command in the bottom folder of the deep tree, reached one relative step at a time:
+# its absolute path is too long for any one system call.
+DEEP_LEVELS=18
+in_deep() {
+  (
+    cd "$WORK/deep"
+    local level
+    for level in $(seq $DEEP_LEVELS); do cd "$DEEP_NAME"; done
+    "$@"
+  )
+}
+
+# The executable's folder unknown (its path is longer than /proc/self/exe gives, reached through
+# relative folders): one warning, no hook library and no settings from the working folder, and
+# the keys work while the window has the focus.
+case_folder_unknown() {
+  DEEP_NAME=$(printf 'd%.0s' $(seq 250))
+  mkdir "$WORK/deep"
+  (
+    cd "$WORK/deep"
+    for _ in $(seq $DEEP_LEVELS); do mkdir "$DEEP_NAME" && cd "$DEEP_NAME"; done
+    cp "$SORVANE_BIN_DIR/Sorvane" "$SORVANE_BIN_DIR/libKeyHook.so" .
+    printf '%s\n' "[FTimer]" "F1=3" "[Window]" "Top=1500" "Left=3000" >Sorvane.ini
+  )
+  local settings
+  settings=$(in_deep cat Sorvane.ini)
+  # Through env: bash would make the command's path absolute, and too long to start.
+  in_deep exec env ./Sorvane >"$WORK/app.log" 2>&1 &
+  APP_PID=$!
+  PIDS+=($APP_PID)
+  local box
+  box=$(probe find "Sorvane" $TIMEOUT) || fail "no warning box"
+  shot folder-unknown
+  probe find "$CAPTION" 0 >/dev/null && fail "the window showed before the warning was read"
+  poll $TIMEOUT focus_is "$box" || fail "the warning box has no focus"
+  xdotool key Return
+  probe gone "$box" $TIMEOUT || fail "Return did not dismiss the warning"
+  WID=$(probe find "$CAPTION" $TIMEOUT) || fail "no window after the warning"
+  read_geometry
+  probe find "Sorvane" 0 >/dev/null && fail "a second warning box"
+  grep -qa libKeyHook "/proc/$APP_PID/maps" && fail "a hook library was loaded"
+  [ "$FX $FY" != "200 100" ] || fail "the working folder's position was read"
+  poll $TIMEOUT focus_is "$WID" || fail "the window has no focus"
+  # Duration 0, not the working folder's 3: the full bar at the key, then straight to none,
+  # never a part of it.
+  xdotool key F1
+  wait_cyan 0 98 || fail "F1 did not restart row 0"
+  local shown count
+  shown=$("$XPROBE" bar-sequence 0 5 100 "$(bar_x)" "$(bar_probe_y 0)")
+  for count in $shown; do
+    [ "$count" = 0 ] || [ "$count" = 98 ] || fail "row 0 counted down: it showed $shown"
+  done
+  probe close "$WID"
+  wait_exit 0
+  [ "$(in_deep ls -A | tr '\n' ' ')" = "Sorvane Sorvane.ini libKeyHook.so " ] ||
+    fail "files made in the working folder: $(in_deep ls -A)"
+  [ "$(in_deep cat Sorvane.ini)" = "$settings" ] ||
+    fail "the working folder's settings were written: $(in_deep cat Sorvane.ini)"
+}
+
 [ $# = 1 ] && declare -F "case_$1" >/dev/null || { echo "usage: $0 <case>" >&2; exit 2; }
 start_display
 "case_$1"
