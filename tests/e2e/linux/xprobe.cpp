@@ -282,7 +282,16 @@ int Dark(int x, int y, int w, int h) {
   return 0;
 }
 
-// The mapped override-redirect window (an open drop-down menu): "x y w h".
+bool HasChildren(Window w) {
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, w, &root, &parent, &children, &count)) return false;
+  if (children != nullptr) XFree(children);
+  return count > 0;
+}
+
+// The mapped override-redirect window (an open drop-down menu): "x y w h". Frames that a window
+// manager makes override-redirect (icewm) hold the window they frame; a drop-down holds none.
 int Popup(double timeout) {
   int gx = 0, gy = 0, gw = 0, gh = 0;
   const bool ok = PollUntil(timeout, [&] {
@@ -294,7 +303,7 @@ int Popup(double timeout) {
     for (unsigned i = 0; i < count && !found; ++i) {
       XWindowAttributes a;
       if (XGetWindowAttributes(display, children[i], &a) && a.override_redirect &&
-          a.map_state == IsViewable && a.width > 20 && a.height > 20) {
+          a.map_state == IsViewable && a.width > 20 && a.height > 20 && !HasChildren(children[i])) {
         gx = a.x, gy = a.y, gw = a.width, gh = a.height;
         found = true;
       }
