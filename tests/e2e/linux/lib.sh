@@ -60,8 +60,15 @@ start_display() {
   case $wm in
     openbox) openbox --sm-disable >"$WORK/wm.log" 2>&1 & ;;
     xfwm4)
-      # Its settings come over a session bus of its own; no accessibility bus besides.
+      # Its settings come over a session bus of its own from a settings daemon started here, so
+      # that the daemon is ended, and has written its file, before the case's folder goes. No
+      # accessibility bus besides.
       start_session_bus
+      local xfconfd
+      xfconfd=$(compgen -G "/usr/lib/*/xfce4/xfconf/xfconfd" | head -n1) || fail "no xfconfd"
+      "$xfconfd" >"$WORK/xfconfd.log" 2>&1 &
+      PIDS+=($!)
+      poll $TIMEOUT bus_has_name org.xfce.Xfconf || fail "xfconfd did not start"
       NO_AT_BRIDGE=1 xfwm4 --compositor=off --sm-client-disable >"$WORK/wm.log" 2>&1 &
       ;;
     icewm) ICEWM_PRIVCFG="$WORK/icewm" icewm >"$WORK/wm.log" 2>&1 & ;;
@@ -69,6 +76,11 @@ start_display() {
   esac
   PIDS+=($!)
   probe wait-wm $TIMEOUT || fail "$wm did not start: $(cat "$WORK/wm.log")"
+}
+
+bus_has_name() {
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q "boolean true"
 }
 
 # A D-Bus session bus for this case alone, ended with it.
