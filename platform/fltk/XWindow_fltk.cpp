@@ -10,6 +10,7 @@
 #include <X11/Xutil.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <vector>
 
 #include "platform/fltk/Icon_fltk.h"
@@ -308,6 +309,9 @@ void OnConnectionLost(int (*lost)(void* data), void* data) {
   lostHandler = lost;
   lostData = data;
   (void)XSetIOErrorHandler(&ConnectionBroken);
+  // Xlib writes to its socket without MSG_NOSIGNAL: a drawing sent just after the server went
+  // would end the program by SIGPIPE before the broken connection is noticed.
+  (void)std::signal(SIGPIPE, SIG_IGN);
 }
 
 void FlushDisplay() {
