@@ -440,6 +440,14 @@ case_wm_front_alone() {
   [ "$(ini_value Window Front)" = True ] || fail "in-front state lost: $(cat "$INI")"
 }
 
+# The X server ends under a running hook (a log-out): FreeHook returns, and the process goes on.
+case_hook_server_gone() {
+  local out
+  out=$("$HOOKPROBE" "$SORVANE_BIN_DIR/libKeyHook.so" --server-gone "$XVFB_PID" 2>&1) ||
+    fail "FreeHook after the server ended: $out"
+  [ "$out" = ok ] || fail "hookprobe: $out"
+}
+
 [ $# = 1 ] && declare -F "case_$1" >/dev/null || { echo "usage: $0 <case>" >&2; exit 2; }
 start_display
 "case_$1"
