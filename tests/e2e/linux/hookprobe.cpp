@@ -2,6 +2,7 @@
 // connection or descriptor behind: after hooks that started, and after one that could not.
 // With --server-gone PID it ends that X server under a running hook instead, and checks that
 // FreeHook then returns without ending the process.
+#include <X11/Xlib.h>
 #include <dirent.h>
 #include <dlfcn.h>
 #include <signal.h>
@@ -56,9 +57,14 @@ bool Ended(pid_t pid) {
   return end == std::string::npos || line.compare(end + 1, 3, " Z ") == 0;
 }
 
+// As in the program, whose broken-connection handler leaves every connection but its own to
+// its owner: Xlib's default handler would end the process whatever the library does.
+int LeaveToOwner(Display*) { return 0; }
+
 // The server ends under a listening hook; FreeHook must neither wait on nor talk to the
 // connection that broke (Xlib would end the process on the first word).
 int ServerGone(void (*setHook)(unsigned long), void (*freeHook)(), pid_t server) {
+  (void)XSetIOErrorHandler(&LeaveToOwner);
   setHook(0);
   if (kill(server, SIGTERM) != 0) return 2;
   for (int wait = 0; !Ended(server); ++wait) {
