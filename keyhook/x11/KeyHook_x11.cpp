@@ -14,6 +14,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <memory>
 #include <thread>
 
@@ -52,7 +53,18 @@ struct Hook {
   int xiOpcode = 0;
   PipeEnds wake;  // a byte written here ends the listener
   std::thread listener;
+  std::atomic<bool> lost{false};  // the X server has gone
 };
+
+// The connection broke (the server ended with the session). Xlib's own exit handler would end
+// the whole program here; the listener ends instead, and the program closes the usual way.
+void ConnectionLost(Display*, void* data) { static_cast<Hook*>(data)->lost = true; }
+
+// Whether the server has closed the connection; nothing is read from it.
+bool HungUp(Display* display) {
+  pollfd fd{ConnectionNumber(display), POLLIN, 0};
+  return poll(&fd, 1, 0) > 0 && (fd.revents & (POLLHUP | POLLERR)) != 0;
+}
 
 // Wakes the listener and waits for it to end; then the connection and the pipe close with
 // the hook.
@@ -67,6 +79,8 @@ struct StopHook {
         return;  // still running inside the hook: it stays as it is
       }
     }
+    // Closing a connection talks to the server: one that has gone would never answer.
+    if (h->display && (h->lost || HungUp(h->display.Get()))) (void)h->display.Release();
     delete h;
   }
 };
@@ -128,11 +142,12 @@ void Listen(Hook* h) {
   Display* display = h->display.Get();
   pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {h->wake.read.Get(), POLLIN, 0}};
   for (;;) {
-    while (XPending(display) > 0) {
+    while (!h->lost && XPending(display) > 0) {
       XEvent event;
       XNextEvent(display, &event);
       HandleEvent(*h, event);
     }
+    if (h->lost) return;
     if (poll(fds, 2, -1) < 0) continue;
     if (fds[1].revents != 0) return;
     if (fds[0].revents & (POLLERR | POLLHUP)) return;
@@ -161,7 +176,9 @@ extern "C" void SetHook(unsigned long window) {
     HookPointer h(new Hook);
     h->target = static_cast<Window>(window);
     h->display.Reset(XOpenDisplay(nullptr));
-    if (!h->display || !SelectRawKeys(*h)) return;
+    if (!h->display) return;
+    XSetIOErrorExitHandler(h->display.Get(), &ConnectionLost, h.get());
+    if (!SelectRawKeys(*h)) return;
     h->wake = sorvane::fltk::OpenPipe(O_CLOEXEC);
     if (!h->wake.read) return;
     h->listener = std::thread(Listen, h.get());

@@ -27,6 +27,11 @@ Form1Host::Form1Host()
       signals_([this] { window_.Close(); }) {
   window_.OnKeyDown([this](std::int16_t keyCode, std::int16_t shift) { KeyDown(keyCode, shift); });
   window_.OnCloseRequest([this] { Close(); });
+  // The X server gone (the session ended): the shut-down runs on what the window last knew.
+  window_.OnConnectionLost([this] {
+    std::int16_t cancel = 0;
+    if (form_ != nullptr) form_->Form_Unload(cancel);
+  });
   timer_.OnTick([this] { Tick(); });
   dispatchHost = this;
   Fl::event_dispatch(&Form1Host::Dispatch);

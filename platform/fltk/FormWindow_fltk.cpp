@@ -20,6 +20,9 @@ constexpr std::int16_t kFirstKeyCode = 112;  // F1
 constexpr int kFunctionKeys = 12;
 constexpr std::int16_t kShift = 1, kCtrl = 2, kAlt = 4;
 constexpr std::uint32_t kNoMove = 0x2;
+constexpr int kWidth = layout::kClientWidth;
+constexpr int kHeight = FormWindow::kMenuBarHeight + layout::kClientHeight;
+constexpr int kMaxPutBacks = 4;
 
 std::int16_t ShiftState() {
   const int state = Fl::event_state();
@@ -53,8 +56,8 @@ class MainWindow : public Fl_Double_Window {
 };
 
 FormWindow::FormWindow(MenuBar::Click onMenu) {
-  const int width = layout::kClientWidth;
-  const int height = kMenuBarHeight + layout::kClientHeight;
+  const int width = kWidth;
+  const int height = kHeight;
   window_ = std::make_unique<MainWindow>(width, height);
   window_->box(FL_FLAT_BOX);
   window_->color(ColorOf(layout::kWindowBackground));
@@ -68,14 +71,15 @@ FormWindow::FormWindow(MenuBar::Click onMenu) {
   window_->callback(&FormWindow::CloseBox, this);
 }
 
-FormWindow::~FormWindow() { Fl::remove_system_handler(&FormWindow::WatchMap); }
+FormWindow::~FormWindow() { Fl::remove_system_handler(&FormWindow::WatchWindow); }
 
 void FormWindow::OnKeyDown(KeyDown keyDown) { window_->keyDown = std::move(keyDown); }
 
 void FormWindow::Create() {
   CreateUnmappedXWindow(*window_);
   canvas_->CreateBackground();
-  Fl::add_system_handler(&FormWindow::WatchMap, this);
+  Fl::add_system_handler(&FormWindow::WatchWindow, this);
+  fltk::OnConnectionLost(&FormWindow::ConnectionLost, this);
 }
 
 void FormWindow::Show(bool activate) {
@@ -87,32 +91,73 @@ void FormWindow::Show(bool activate) {
 }
 
 void FormWindow::Destroy() {
-  Fl::remove_system_handler(&FormWindow::WatchMap);
+  Fl::remove_system_handler(&FormWindow::WatchWindow);
   while (Fl_Window* window = Fl::first_window()) window->hide();
 }
 
 void FormWindow::SetAbove(bool on) {
-  if (!window_->shown()) return;
+  if (lost_ || !window_->shown()) return;
   fltk::SetAbove(*window_, mapped_, on);
 }
 
 void FormWindow::MoveFrame(int x, int y) {
   placed_ = std::make_pair(x, y);
-  if (window_->shown()) MoveFrameTo(*window_, x, y);
+  if (!lost_ && window_->shown()) MoveFrameTo(*window_, x, y, kWidth, kHeight);
 }
 
+// Once the window has shown, its position is the one its events last gave: it is right while
+// a refused state passes, and needs no word with the server, which may have gone.
 std::pair<int, int> FormWindow::FramePosition() const {
-  if (mapSeen_ && window_->shown()) {
-    int x = 0, y = 0;
-    ClientOrigin(*window_, x, y);
-    const FrameExtents frame = ReadFrameExtents(*window_);
-    return {x - frame.left, y - frame.top};
-  }
+  if (mapSeen_ && normal_) return *normal_;
   if (placed_) return *placed_;
   return {window_->x(), window_->y()};
 }
 
+// Keeps the frame's position while the window is its normal self, and takes back at once any
+// state a window manager put it in that a fixed window does not have.
+void FormWindow::Follow() {
+  const WmStates states = ReadWmStates(*window_);
+  // Some window managers mark a window shown without the focus (in front, at start-up) as
+  // wanting attention; it never does.
+  if (states.demandsAttention) RemoveAttention(*window_);
+  if (states.maximised || states.fullscreen) {
+    RemoveSizeStates(*window_);
+    PutBack();
+    return;
+  }
+  if (states.iconic) {
+    MapAgain(*window_);
+    return;
+  }
+  const FrameGeometry frame = ReadFrameGeometry(*window_);
+  if (frame.clientWidth != kWidth || frame.clientHeight != kHeight) {
+    PutBack();
+    return;
+  }
+  const std::pair<int, int> at{frame.x, frame.y};
+  // Window managers pull a window that lies partly off the screen back onto it when it is
+  // first mapped: ask for the restored position once more. A window manager that still
+  // refuses has its way. The first position seen decides, so a move by the user never jumps.
+  if (retry_) {
+    retry_ = false;
+    if (placed_ && at != *placed_) {
+      MoveFrameTo(*window_, placed_->first, placed_->second, kWidth, kHeight);
+      return;
+    }
+  }
+  normal_ = at;
+  putBacks_ = 0;
+}
+
+void FormWindow::PutBack() {
+  // A window manager that will not let go of a state gets asked a few times, not forever.
+  if (++putBacks_ > kMaxPutBacks) return;
+  if (const std::optional<std::pair<int, int>> at = normal_ ? normal_ : placed_)
+    MoveFrameTo(*window_, at->first, at->second, kWidth, kHeight);
+}
+
 void FormWindow::SetCaption(const std::wstring& text) {
+  if (lost_) return;
   window_->copy_label(EncodeUtf8(text).c_str());
 }
 
@@ -129,13 +174,13 @@ void FormWindow::SetTop(float twips) {
 }
 
 float FormWindow::Width() const {
-  const FrameExtents frame = ReadFrameExtents(*window_);
-  return layout::PixelsToTwips(window_->w() + frame.left + frame.right);
+  const FrameExtents frame = lost_ ? FrameExtents{} : ReadFrameExtents(*window_);
+  return layout::PixelsToTwips(kWidth + frame.left + frame.right);
 }
 
 float FormWindow::Height() const {
-  const FrameExtents frame = ReadFrameExtents(*window_);
-  return layout::PixelsToTwips(window_->h() + frame.top + frame.bottom);
+  const FrameExtents frame = lost_ ? FrameExtents{} : ReadFrameExtents(*window_);
+  return layout::PixelsToTwips(kHeight + frame.top + frame.bottom);
 }
 
 void FormWindow::Close() {
@@ -149,15 +194,27 @@ void FormWindow::CloseBox(Fl_Widget*, void* data) {
   Guarded([self] { self->Close(); });
 }
 
-int FormWindow::WatchMap(void* event, void* data) {
+int FormWindow::WatchWindow(void* event, void* data) {
   auto* self = static_cast<FormWindow*>(data);
-  if (self->mapSeen_ || !IsMapNotifyOf(event, *self->window_)) return 0;
-  self->mapSeen_ = true;
-  // FLTK and window managers pull a window that lies partly off the screen back onto it when
-  // it is first mapped: put a restored position back once.
-  if (self->placed_ && self->FramePosition() != *self->placed_)
-    self->MoveFrame(self->placed_->first, self->placed_->second);
+  const WindowEvent what = EventOf(event, *self->window_);
+  if (what == WindowEvent::Other || self->lost_) return 0;
+  if (what == WindowEvent::Mapped && !self->mapSeen_) {
+    self->mapSeen_ = true;
+    self->retry_ = self->placed_.has_value();
+  }
+  if (self->mapSeen_) Guarded([self] { self->Follow(); });
   return 0;
+}
+
+int FormWindow::ConnectionLost(void* data) {
+  auto* self = static_cast<FormWindow*>(data);
+  self->lost_ = true;
+  try {
+    if (self->connectionLost_) self->connectionLost_();
+    return 0;
+  } catch (...) {
+    return 1;  // no box can show without the server
+  }
 }
 
 void TopMost::SetWindowPos(NativeHandle, std::intptr_t insertAfter, std::int32_t x, std::int32_t y,
@@ -165,7 +222,9 @@ void TopMost::SetWindowPos(NativeHandle, std::intptr_t insertAfter, std::int32_t
   if (insertAfter == kTopMost) window_.SetAbove(true);
   if (insertAfter == kNoTopMost) window_.SetAbove(false);
   // The window's size is fixed: cx and cy, the outer size it already has, are not applied.
-  if (!(flags & kNoMove)) window_.MoveFrame(x, y);
+  // A window not placed yet stays unplaced when asked to stay where it is: the window manager
+  // then places it.
+  if (!(flags & kNoMove) && !window_.FrameAt(x, y)) window_.MoveFrame(x, y);
   if (flags & kShowWindow) window_.Show(!(flags & kNoActivate));
 }
 

@@ -35,6 +35,9 @@ class FormWindow : public IFormWindow {
   void OnKeyDown(KeyDown keyDown);
   // Every way of closing (the frame's close button, Close, a signal) comes here.
   void OnCloseRequest(std::function<void()> close) { closeRequest_ = std::move(close); }
+  // Runs when the X server has gone (the session ended); the program then ends. The window's
+  // position and check mark read there are the last ones the window knew.
+  void OnConnectionLost(std::function<void()> lost) { connectionLost_ = std::move(lost); }
 
   // Makes the X window, unmapped, so that the handle exists before the window is shown.
   void Create();
@@ -46,6 +49,8 @@ class FormWindow : public IFormWindow {
   void SetAbove(bool on);
   // Places the outer frame's top left corner, in pixels.
   void MoveFrame(int x, int y);
+  // Whether the frame's top left corner lies at (x, y), or would when the window shows.
+  bool FrameAt(int x, int y) const { return FramePosition() == std::make_pair(x, y); }
 
   void SetCaption(const std::wstring& text) override;
   NativeHandle Handle() const override;
@@ -63,17 +68,27 @@ class FormWindow : public IFormWindow {
 
  private:
   static void CloseBox(Fl_Widget* widget, void* data);
-  static int WatchMap(void* event, void* data);
+  static int WatchWindow(void* event, void* data);
+  static int ConnectionLost(void* data);
   std::pair<int, int> FramePosition() const;
+  void Follow();
+  void PutBack();
 
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<MenuBar> menu_;  // destroyed first: its bar leaves the window on its own
   LabelCanvas* canvas_ = nullptr;  // owned by the window
   std::string caption_;
   std::function<void()> closeRequest_;
+  std::function<void()> connectionLost_;
   std::optional<std::pair<int, int>> placed_;  // frame position asked for, in pixels
+  // The frame's last position while the window was its own size and in none of the states it
+  // refuses: what closing saves.
+  std::optional<std::pair<int, int>> normal_;
   bool mapped_ = false;
   bool mapSeen_ = false;
+  int putBacks_ = 0;    // requests since the window was last seen as its normal self
+  bool retry_ = false;  // a restored position pulled away at mapping is asked for once more
+  bool lost_ = false;   // the X server has gone: nothing more is sent to it
 };
 
 // The in-front switch: the band, the frame's position, and showing without the focus. The

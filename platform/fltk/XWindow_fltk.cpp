@@ -10,6 +10,7 @@
 #include <X11/Xutil.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <vector>
 
 #include "platform/fltk/Icon_fltk.h"
@@ -71,6 +72,22 @@ void SetProtocolsAndClass(Window xid) {
                   reinterpret_cast<const unsigned char*>(icon.data()),
                   static_cast<int>(icon.size()));
 }
+
+void SendState(Window xid, long action, Atom first, Atom second) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = xid;
+  event.xclient.message_type = AtomOf("_NET_WM_STATE");
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = action;
+  event.xclient.data.l[1] = static_cast<long>(first);
+  event.xclient.data.l[2] = static_cast<long>(second);
+  event.xclient.data.l[3] = 1;  // from a normal application
+  (void)XSendEvent(fl_display, RootWindow(fl_display, fl_screen), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &event);
+}
+
+constexpr long kStateRemove = 0, kStateAdd = 1;
 
 void WriteSizeHints(Window xid, int width, int height, bool placed, int x, int y) {
   const XMemory<XSizeHints> owned(XAllocSizeHints());
@@ -139,11 +156,77 @@ void ClientOrigin(const Fl_Window& window, int& x, int& y) {
                               &child);
 }
 
-void MoveFrameTo(Fl_Window& window, int x, int y) {
+FrameGeometry ReadFrameGeometry(const Fl_Window& window) {
+  FrameGeometry geometry;
+  const Window xid = fl_xid(&window);
+  if (xid == 0) return geometry;
+  ClientOrigin(window, geometry.x, geometry.y);
+  const FrameExtents frame = ReadFrameExtents(window);
+  geometry.x -= frame.left;
+  geometry.y -= frame.top;
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(fl_display, xid, &attributes) != 0) {
+    geometry.clientWidth = attributes.width;
+    geometry.clientHeight = attributes.height;
+  }
+  return geometry;
+}
+
+void MoveFrameTo(Fl_Window& window, int x, int y, int width, int height) {
   const Window xid = fl_xid(&window);
   if (xid == 0) return;
-  WriteSizeHints(xid, window.w(), window.h(), true, x, y);
-  XMoveWindow(fl_display, xid, x, y);
+  WriteSizeHints(xid, width, height, true, x, y);
+  XMoveResizeWindow(fl_display, xid, x, y, static_cast<unsigned>(width),
+                    static_cast<unsigned>(height));
+  XFlush(fl_display);
+}
+
+WmStates ReadWmStates(const Fl_Window& window) {
+  WmStates states;
+  const Window xid = fl_xid(&window);
+  if (xid == 0) return states;
+  const Atom vertical = AtomOf("_NET_WM_STATE_MAXIMIZED_VERT");
+  const Atom horizontal = AtomOf("_NET_WM_STATE_MAXIMIZED_HORZ");
+  const Atom fullscreen = AtomOf("_NET_WM_STATE_FULLSCREEN");
+  const Atom attention = AtomOf("_NET_WM_STATE_DEMANDS_ATTENTION");
+  for (Atom a : ReadStates(xid)) {
+    if (a == attention) states.demandsAttention = true;
+    if (a == vertical || a == horizontal) states.maximised = true;
+    if (a == fullscreen) states.fullscreen = true;
+  }
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const Atom wmState = AtomOf("WM_STATE");
+  const int status = XGetWindowProperty(fl_display, xid, wmState, 0, 2, False, wmState, &type,
+                                        &format, &count, &after, &data);
+  const XMemory<unsigned char> property(data);
+  if (status == Success && data != nullptr && format == 32 && count >= 1)
+    states.iconic = reinterpret_cast<const long*>(data)[0] == IconicState;
+  return states;
+}
+
+void RemoveSizeStates(Fl_Window& window) {
+  const Window xid = fl_xid(&window);
+  if (xid == 0) return;
+  SendState(xid, kStateRemove, AtomOf("_NET_WM_STATE_MAXIMIZED_VERT"),
+            AtomOf("_NET_WM_STATE_MAXIMIZED_HORZ"));
+  SendState(xid, kStateRemove, AtomOf("_NET_WM_STATE_FULLSCREEN"), 0);
+  XFlush(fl_display);
+}
+
+void RemoveAttention(Fl_Window& window) {
+  const Window xid = fl_xid(&window);
+  if (xid == 0) return;
+  SendState(xid, kStateRemove, AtomOf("_NET_WM_STATE_DEMANDS_ATTENTION"), 0);
+  XFlush(fl_display);
+}
+
+void MapAgain(Fl_Window& window) {
+  const Window xid = fl_xid(&window);
+  if (xid == 0) return;
+  XMapWindow(fl_display, xid);
   XFlush(fl_display);
 }
 
@@ -153,16 +236,7 @@ void SetAbove(Fl_Window& window, bool mapped, bool on) {
   const Atom state = AtomOf("_NET_WM_STATE");
   const Atom above = AtomOf("_NET_WM_STATE_ABOVE");
   if (mapped) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = xid;
-    event.xclient.message_type = state;
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = on ? 1 : 0;  // _NET_WM_STATE_ADD or _REMOVE
-    event.xclient.data.l[1] = static_cast<long>(above);
-    event.xclient.data.l[3] = 1;  // from a normal application
-    (void)XSendEvent(fl_display, RootWindow(fl_display, fl_screen), False,
-                     SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    SendState(xid, on ? kStateAdd : kStateRemove, above, 0);
   } else {
     std::vector<Atom> states = ReadStates(xid);
     std::vector<Atom> kept;
@@ -190,10 +264,54 @@ namespace sorvane::fltk {
 
 unsigned long WindowId(const Fl_Window& window) { return fl_xid(&window); }
 
-bool IsMapNotifyOf(const void* event, const Fl_Window& window) {
+WindowEvent EventOf(const void* event, const Fl_Window& window) {
   const auto* xevent = static_cast<const XEvent*>(event);
   const Window xid = fl_xid(&window);
-  return xid != 0 && xevent->type == MapNotify && xevent->xmap.window == xid;
+  if (xid == 0 || xevent->xany.window != xid) return WindowEvent::Other;
+  switch (xevent->type) {
+    case MapNotify:
+      return WindowEvent::Mapped;
+    case UnmapNotify:
+      return WindowEvent::Unmapped;
+    case ConfigureNotify:
+    case ReparentNotify:
+      return WindowEvent::Configured;
+    case PropertyNotify: {
+      const Atom changed = xevent->xproperty.atom;
+      if (changed == AtomOf("_NET_FRAME_EXTENTS")) return WindowEvent::Configured;
+      if (changed == AtomOf("_NET_WM_STATE") || changed == AtomOf("WM_STATE"))
+        return WindowEvent::StatesChanged;
+      return WindowEvent::Other;
+    }
+    default:
+      return WindowEvent::Other;
+  }
+}
+
+namespace {
+
+int (*lostHandler)(void*) = nullptr;
+void* lostData = nullptr;
+
+int ConnectionBroken(Display* display) {
+  // The hook library's own connection breaks with the same server; that one is the library's.
+  if (display != fl_display || lostHandler == nullptr) return 0;
+  // Anything that reached the server from here would come back here.
+  static bool running = false;
+  if (running) _exit(1);
+  running = true;
+  _exit(lostHandler(lostData));
+}
+
+}  // namespace
+
+void OnConnectionLost(int (*lost)(void* data), void* data) {
+  lostHandler = lost;
+  lostData = data;
+  (void)XSetIOErrorHandler(&ConnectionBroken);
+  // Xlib writes to its socket without MSG_NOSIGNAL: a drawing sent just after the server went
+  // would end the program by SIGPIPE before the broken connection is noticed.
+  (void)std::signal(SIGPIPE, SIG_IGN);
 }
 
 void FlushDisplay() {

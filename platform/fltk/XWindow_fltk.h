@@ -13,6 +13,19 @@ struct FrameExtents {
   int left = 0, right = 0, top = 0, bottom = 0;
 };
 
+// Where the frame's top left corner lies, and the client window's size.
+struct FrameGeometry {
+  int x = 0, y = 0, clientWidth = 0, clientHeight = 0;
+};
+
+// The states a window manager may put the window in that a fixed window does not take.
+struct WmStates {
+  bool maximised = false, fullscreen = false, iconic = false, demandsAttention = false;
+};
+
+// What an event from Fl::add_system_handler tells about this window.
+enum class WindowEvent { Other, Mapped, Unmapped, Configured, StatesChanged };
+
 // Creates the X window of `window` unmapped and hands it to FLTK, which then treats the window
 // as created but hidden; Fl_Window::show() maps it.
 void CreateUnmappedXWindow(Fl_Window& window);
@@ -26,10 +39,30 @@ FrameExtents ReadFrameExtents(const Fl_Window& window);
 // The client window's top left corner on the screen.
 void ClientOrigin(const Fl_Window& window, int& x, int& y);
 
-// Moves the window so that its frame's top left corner lies at (x, y): the size hints carry
-// north-west gravity, under which the window manager reads every position given as that of
-// the frame.
-void MoveFrameTo(Fl_Window& window, int x, int y);
+// The frame's position and the client's size as the server has them now.
+FrameGeometry ReadFrameGeometry(const Fl_Window& window);
+
+// Places the window at its own client size with its frame's top left corner at (x, y): the
+// size hints carry north-west gravity, under which the window manager reads every position
+// given as that of the frame.
+void MoveFrameTo(Fl_Window& window, int x, int y, int width, int height);
+
+// The maximised, fullscreen, iconic and attention states the window is in now.
+WmStates ReadWmStates(const Fl_Window& window);
+
+// Asks the window manager to take back the maximised and fullscreen states.
+void RemoveSizeStates(Fl_Window& window);
+
+// Asks the window manager to take back _NET_WM_STATE_DEMANDS_ATTENTION.
+void RemoveAttention(Fl_Window& window);
+
+// Maps the window again: an iconified window comes back.
+void MapAgain(Fl_Window& window);
+
+// From here on, when the connection to the X server breaks, `lost` runs and the program ends
+// with the status it gives back, without another word to the server. (Xlib's own handler would
+// end the program at once with status 1.)
+void OnConnectionLost(int (*lost)(void* data), void* data);
 
 // _NET_WM_STATE_ABOVE on or off: a request to the window manager once mapped, the window's
 // own property before that.
@@ -38,8 +71,7 @@ void SetAbove(Fl_Window& window, bool mapped, bool on);
 // Asks the window manager not to give the window the focus when it is mapped.
 void MapWithoutFocus(Fl_Window& window);
 
-// Whether an event from Fl::add_system_handler is the MapNotify of this window.
-bool IsMapNotifyOf(const void* event, const Fl_Window& window);
+WindowEvent EventOf(const void* event, const Fl_Window& window);
 
 // Copies between the back buffer, the background image and the window raise no NoExpose
 // events: otherwise every repaint wakes the program a second time. Call while drawing.

@@ -47,17 +47,50 @@ probe() { "$XPROBE" "$@"; }
 
 shot() { import -window root "$WORK/$1.png"; }
 
+# The window manager is openbox unless SORVANE_E2E_WM names another: xfwm4 or icewm.
 start_display() {
-  local fifo="$WORK/display"
+  local fifo="$WORK/display" wm=${SORVANE_E2E_WM:-openbox}
   Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$fifo" 2>"$WORK/xvfb.log" &
-  PIDS+=($!)
+  XVFB_PID=$!
+  PIDS+=($XVFB_PID)
   # The number is complete once its line ends: :1 and :12 differ.
   poll $TIMEOUT bash -c "[ \$(wc -l <'$fifo') -ge 1 ]" || fail "Xvfb did not start"
   export DISPLAY=":$(head -n1 "$fifo")"
-  XDG_CACHE_HOME="$WORK/cache" XDG_CONFIG_HOME="$WORK/config" openbox --sm-disable \
-    >"$WORK/openbox.log" 2>&1 &
+  export XDG_CACHE_HOME="$WORK/cache" XDG_CONFIG_HOME="$WORK/config"
+  case $wm in
+    openbox) openbox --sm-disable >"$WORK/wm.log" 2>&1 & ;;
+    xfwm4)
+      # Its settings come over a session bus of its own from a settings daemon started here, so
+      # that the daemon is ended, and has written its file, before the case's folder goes. No
+      # accessibility bus besides.
+      start_session_bus
+      local xfconfd
+      xfconfd=$(compgen -G "/usr/lib/*/xfce4/xfconf/xfconfd" | head -n1) || fail "no xfconfd"
+      "$xfconfd" >"$WORK/xfconfd.log" 2>&1 &
+      PIDS+=($!)
+      poll $TIMEOUT bus_has_name org.xfce.Xfconf || fail "xfconfd did not start"
+      NO_AT_BRIDGE=1 xfwm4 --compositor=off --sm-client-disable >"$WORK/wm.log" 2>&1 &
+      ;;
+    icewm) ICEWM_PRIVCFG="$WORK/icewm" icewm >"$WORK/wm.log" 2>&1 & ;;
+    *) fail "no such window manager here: $wm" ;;
+  esac
   PIDS+=($!)
-  probe wait-wm $TIMEOUT || fail "openbox did not start"
+  probe wait-wm $TIMEOUT || fail "$wm did not start: $(cat "$WORK/wm.log")"
+}
+
+bus_has_name() {
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q "boolean true"
+}
+
+# A D-Bus session bus for this case alone, ended with it.
+start_session_bus() {
+  local address="$WORK/bus"
+  dbus-daemon --session --nofork --nopidfile --print-address=4 4>"$address" 2>"$WORK/bus.log" &
+  PIDS+=($!)
+  poll $TIMEOUT bash -c "[ \$(wc -l <'$address') -ge 1 ]" || fail "no session bus"
+  export DBUS_SESSION_BUS_ADDRESS
+  DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$address")
 }
 
 # The program's folder: Sorvane and libKeyHook.so side by side, and the settings given.
@@ -119,6 +152,7 @@ ini_value() {
 }
 
 net_wm_state() { xprop -id "$WID" _NET_WM_STATE; }
+has_state() { net_wm_state | grep -q "$1"; }
 is_above() { net_wm_state | grep -q _NET_WM_STATE_ABOVE; }
 not_above() { ! is_above; }
 focus_is() { [ "$(xdotool getwindowfocus)" = "$1" ]; }
@@ -167,4 +201,29 @@ click_band() {
   local top bottom
   read -r top bottom _ < <(sed -n "${1}p" <<<"$BANDS")
   xdotool mousemove $((PX + PW / 2)) $((PY + 4 + (top + bottom) / 2)) click 1
+}
+
+# Asks the window manager for a state of the window as its window menu would (ask-state
+# arguments), and waits until it has dealt with the request: a marker state asked for after it
+# shows once the window manager has come that far (wm_caught_up).
+ask_state() {
+  probe ask-state "$WID" "$@"
+  wm_caught_up
+}
+
+wm_caught_up() {
+  probe ask-state "$WID" add _NET_WM_STATE_SKIP_PAGER
+  poll $TIMEOUT has_state _NET_WM_STATE_SKIP_PAGER || fail "the window manager took no state"
+  probe ask-state "$WID" remove _NET_WM_STATE_SKIP_PAGER
+  poll $TIMEOUT bash -c "! xprop -id $WID _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_PAGER" ||
+    fail "the marker state stayed"
+}
+
+# The window as it should be: mapped, in no size state, its own size (CLIENT_W by FIXED_H, the
+# height it showed with) with its frame at (x, y).
+window_normal_at() {
+  read_geometry || return 1
+  [ "$FX $FY $CW $CH" = "$1 $2 $CLIENT_W $FIXED_H" ] || return 1
+  xwininfo -id "$WID" | grep -q "Map State: IsViewable" || return 1
+  ! net_wm_state | grep -qE "_NET_WM_STATE_(FULLSCREEN|MAXIMIZED|HIDDEN)"
 }

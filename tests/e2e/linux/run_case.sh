@@ -427,6 +427,149 @@ case_folder_unknown() {
     fail "the working folder's settings were written: $(in_deep cat Sorvane.ini)"
 }
 
+# Under each window manager (SORVANE_E2E_WM) the window keeps what it is: a fixed window that
+# only moves and closes, placed where the user left it.
+
+# The caption, and hints that offer moving and closing only, in place before the first map.
+case_wm_caption() {
+  install_app "[FTimer]" "F1=5"
+  start_app
+  [ "$(xprop -id "$WID" _NET_WM_NAME)" = "_NET_WM_NAME(UTF8_STRING) = \"$CAPTION\"" ] ||
+    fail "_NET_WM_NAME"
+  local hints allowed
+  hints=$(xprop -id "$WID" WM_NORMAL_HINTS)
+  grep -q "minimum size: $CW by $CH" <<<"$hints" || fail "no fixed minimum size: $hints"
+  grep -q "maximum size: $CW by $CH" <<<"$hints" || fail "no fixed maximum size: $hints"
+  # Motif: functions and decorations given; move and close; border, title and window menu.
+  [ "$(xprop -id "$WID" _MOTIF_WM_HINTS)" = \
+    "_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x3, 0x24, 0x1a, 0x0, 0x0" ] ||
+    fail "Motif hints: $(xprop -id "$WID" _MOTIF_WM_HINTS)"
+  allowed=$(xprop -id "$WID" _NET_WM_ALLOWED_ACTIONS)
+  if grep -qE "_NET_WM_ACTION_(RESIZE|MAXIMIZE)" <<<"$allowed"; then fail "offers: $allowed"; fi
+  grep -q _NET_WM_ACTION_MOVE <<<"$allowed" && grep -q _NET_WM_ACTION_CLOSE <<<"$allowed" ||
+    fail "cannot move and close: $allowed"
+}
+
+# Fullscreen, maximised and iconified, asked for as a window menu would: each is taken back at
+# once, the window at its own size and place again; closing saves that place.
+case_wm_no_size_states() {
+  install_app "[FTimer]" "F1=5" "[Window]" "Top=1500" "Left=3000"
+  start_app
+  FIXED_H=$CH
+  poll $TIMEOUT window_normal_at 200 100 || fail "frame at $FX $FY, wanted 200 100"
+  local request
+  for request in "add _NET_WM_STATE_FULLSCREEN" \
+    "add _NET_WM_STATE_MAXIMIZED_VERT _NET_WM_STATE_MAXIMIZED_HORZ" \
+    "add _NET_WM_STATE_MAXIMIZED_HORZ" "iconic"; do
+    # shellcheck disable=SC2086
+    ask_state $request
+    poll $TIMEOUT window_normal_at 200 100 ||
+      fail "$request: $CW x $CH at $FX $FY; $(net_wm_state); $(xwininfo -id "$WID" | grep State)"
+  done
+  probe close "$WID"
+  wait_exit 0
+  [ "$(ini_value Window Top),$(ini_value Window Left)" = "1500,3000" ] ||
+    fail "saved: $(cat "$INI")"
+}
+
+# The in-front switch on and off through the menu.
+case_wm_front() {
+  install_app "[FTimer]" "F1=5"
+  start_app
+  not_above || fail "in front before any switch"
+  open_menu
+  read_bands
+  click_band 1
+  poll $TIMEOUT is_above || fail "not in front after the switch: $(net_wm_state)"
+  open_menu
+  read_bands
+  click_band 1
+  poll $TIMEOUT not_above || fail "still in front after switching back: $(net_wm_state)"
+}
+
+# A moved window closes and comes back where it was, a position partly off the left edge too.
+case_wm_close_restore() {
+  install_app "[FTimer]" "F1=5" "[Window]" "Top=1500" "Left=3000"
+  start_app
+  poll $TIMEOUT frame_is 200 100 || fail "frame at $FX $FY, wanted 200 100"
+  xdotool windowmove "$WID" 321 234
+  poll $TIMEOUT frame_is 321 234 || read_geometry
+  local x=$FX y=$FY
+  probe close "$WID"
+  wait_exit 0
+  [ "$(ini_value Window Top),$(ini_value Window Left)" = "$((y * 15)),$((x * 15))" ] ||
+    fail "saved: $(cat "$INI")"
+  start_app
+  poll $TIMEOUT frame_is "$x" "$y" || fail "restored at $FX $FY, wanted $x $y"
+  probe close "$WID"
+  wait_exit 0
+  install_app "[FTimer]" "F1=5" "[Window]" "Top=1500" "Left=-900"
+  start_app
+  poll $TIMEOUT frame_is -60 100 || fail "restored at $FX $FY, wanted -60 100"
+  probe close "$WID"
+  wait_exit 0
+  [ "$(ini_value Window Top),$(ini_value Window Left)" = "1500,-900" ] ||
+    fail "saved over: $(cat "$INI")"
+}
+
+# The X server ends under the running program (a log-out): the moved position and the in-front
+# state are saved, and the program ends with success.
+case_wm_server_ended() {
+  install_app "[FTimer]" "F1=5" "[Window]" "Top=1500" "Left=3000" "Front=True"
+  start_app
+  poll $TIMEOUT is_above || fail "not in front: $(net_wm_state)"
+  poll $TIMEOUT frame_is 200 100 || fail "frame at $FX $FY, wanted 200 100"
+  xdotool windowmove "$WID" 321 234
+  poll $TIMEOUT frame_is 321 234 || read_geometry
+  local x=$FX y=$FY
+  # The key comes after the move's events: once its bar shows, the program has seen the move.
+  xdotool key --window "$WID" F1
+  wait_cyan 0 98 || fail "F1 did not restart row 0"
+  kill -TERM "$XVFB_PID"
+  poll $TIMEOUT bash -c "! kill -0 $APP_PID 2>/dev/null" || fail "the program did not end"
+  local status=0
+  wait "$APP_PID" || status=$?
+  [ $status = 0 ] || fail "exit status $status"
+  [ "$(ini_value Window Top),$(ini_value Window Left)" = "$((y * 15)),$((x * 15))" ] ||
+    fail "saved: $(cat "$INI")"
+  [ "$(ini_value Window Front)" = True ] || fail "in-front state lost: $(cat "$INI")"
+}
+
+# Front=True with no position: the window opens in front where the window manager places it,
+# asks for no attention, and the next close saves that place.
+case_wm_front_alone() {
+  "$XPROBE" keywin "e2e other" "$WORK/other.keys" &
+  PIDS+=($!)
+  local other
+  other=$(probe find "e2e other" $TIMEOUT) || fail "no other window"
+  poll $TIMEOUT focus_is "$other" || fail "the other window has no focus"
+  install_app "[FTimer]" "F1=5" "[Window]" "Front=True"
+  start_app
+  poll $TIMEOUT is_above || fail "not in front: $(net_wm_state)"
+  local hints
+  hints=$(xprop -id "$WID" WM_NORMAL_HINTS)
+  if grep -qE "(user|program) specified location" <<<"$hints"; then fail "placed: $hints"; fi
+  # Once a request asked for after the map is done, so is whatever the map brought.
+  wm_caught_up
+  if has_state _NET_WM_STATE_DEMANDS_ATTENTION; then fail "demands attention: $(net_wm_state)"; fi
+  focus_is "$other" || fail "the restored window took the focus"
+  read_geometry
+  local x=$FX y=$FY
+  probe close "$WID"
+  wait_exit 0
+  [ "$(ini_value Window Top),$(ini_value Window Left)" = "$((y * 15)),$((x * 15))" ] ||
+    fail "saved: $(cat "$INI")"
+  [ "$(ini_value Window Front)" = True ] || fail "in-front state lost: $(cat "$INI")"
+}
+
+# The X server ends under a running hook (a log-out): FreeHook returns, and the process goes on.
+case_hook_server_gone() {
+  local out
+  out=$("$HOOKPROBE" "$SORVANE_BIN_DIR/libKeyHook.so" --server-gone "$XVFB_PID" 2>&1) ||
+    fail "FreeHook after the server ended: $out"
+  [ "$out" = ok ] || fail "hookprobe: $out"
+}
+
 [ $# = 1 ] && declare -F "case_$1" >/dev/null || { echo "usage: $0 <case>" >&2; exit 2; }
 start_display
 "case_$1"

@@ -194,6 +194,31 @@ int Close(Window w) {
   return 0;
 }
 
+// Asks the window manager, as a window menu or a pager would, to add or remove a _NET_WM_STATE
+// (or two) of a window; "iconic" asks it to iconify the window (WM_CHANGE_STATE).
+int AskState(Window w, const std::string& action, const std::string& first,
+             const std::string& second) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = w;
+  event.xclient.format = 32;
+  if (action == "iconic") {
+    event.xclient.message_type = XInternAtom(display, "WM_CHANGE_STATE", False);
+    event.xclient.data.l[0] = IconicState;
+  } else {
+    event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+    event.xclient.data.l[0] = action == "add" ? 1 : 0;  // _NET_WM_STATE_ADD or _REMOVE
+    event.xclient.data.l[1] = static_cast<long>(XInternAtom(display, first.c_str(), False));
+    if (!second.empty())
+      event.xclient.data.l[2] = static_cast<long>(XInternAtom(display, second.c_str(), False));
+    event.xclient.data.l[3] = 2;  // from a pager: what the user picked
+  }
+  XSendEvent(display, DefaultRootWindow(display), False,
+             SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XSync(display, False);
+  return 0;
+}
+
 // Records the distinct cyan counts each row shows, in order, until every row has changed at
 // least once and come to show `last`, or the time is up. Prints one line per row.
 int BarSequence(int last, double timeout, const std::vector<std::pair<int, int>>& rows, int width) {
@@ -257,7 +282,16 @@ int Dark(int x, int y, int w, int h) {
   return 0;
 }
 
-// The mapped override-redirect window (an open drop-down menu): "x y w h".
+bool HasChildren(Window w) {
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, w, &root, &parent, &children, &count)) return false;
+  if (children != nullptr) XFree(children);
+  return count > 0;
+}
+
+// The mapped override-redirect window (an open drop-down menu): "x y w h". Frames that a window
+// manager makes override-redirect (icewm) hold the window they frame; a drop-down holds none.
 int Popup(double timeout) {
   int gx = 0, gy = 0, gw = 0, gh = 0;
   const bool ok = PollUntil(timeout, [&] {
@@ -269,7 +303,7 @@ int Popup(double timeout) {
     for (unsigned i = 0; i < count && !found; ++i) {
       XWindowAttributes a;
       if (XGetWindowAttributes(display, children[i], &a) && a.override_redirect &&
-          a.map_state == IsViewable && a.width > 20 && a.height > 20) {
+          a.map_state == IsViewable && a.width > 20 && a.height > 20 && !HasChildren(children[i])) {
         gx = a.x, gy = a.y, gw = a.width, gh = a.height;
         found = true;
       }
@@ -343,6 +377,8 @@ int main(int argc, char** argv) {
   }
   if (command == "geometry" && argc == 3) return Geometry(window(2));
   if (command == "close" && argc == 3) return Close(window(2));
+  if (command == "ask-state" && argc >= 4 && argc <= 6)
+    return AskState(window(2), arg(3), arg(4), arg(5));
   if (command == "pixel" && argc == 4) {
     Shot shot(integer(2), integer(3), 1, 1);
     if (!shot.Ok()) return 1;
