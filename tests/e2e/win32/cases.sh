@@ -6,7 +6,8 @@ cases="window_opens_as_laid_out bar_shrinks_tick_by_tick key_restarts_row_and_f1
   close_box_saves_and_restores_negative_position alt_f4_closes_through_shut_down
   session_end_saves_state no_settings_file
   missing_hook_library rows_run_side_by_side
-  closes_with_drop_down_open closes_during_warning_box hook_survives_stalled_window_thread"
+  closes_with_drop_down_open closes_during_warning_box hook_survives_stalled_window_thread
+  manifest_declares_the_program readme_in_zip_keeps_bom_and_crlf"
 
 # Frame position "x y" in pixels, from the driver's geometry line.
 frame_position() { driver geometry | awk '{print $2, $3}'; }
@@ -225,4 +226,34 @@ hook_survives_stalled_window_thread() {
   local library="Z:$app/KeyHook.dll"
   expect "keys posted" "$(for n in $(seq 1 12); do printf 'F%d:1 ' "$n"; done | sed 's/ $//')" \
     driver hook-stall "${library//\//\\}"
+}
+
+# The application manifest: run as the invoker, the systems from 7 to 11, the common controls 6
+# for the message box, no DPI entry. (The program starting and its warning box showing with it
+# are the cases above.)
+manifest_declares_the_program() {
+  expect "manifest" "level asInvoker, common controls 6.0.0.0, systems 7 8 8.1 10, no dpi entry" \
+    driver manifest "Z:${exe//\//\\}"
+}
+
+# The read-me as the ZIP carries it: UTF-8 with a byte-order mark, so that Notepad on older
+# Windows reads its Japanese menu names right, and CRLF line ends throughout.
+readme_in_zip_keeps_bom_and_crlf() {
+  local pack=$work/pack readme=$work/ReadMe.txt zip lines crlf
+  rm -rf "$pack"
+  mkdir -p "$pack"
+  cpack --config "$build/CPackConfig.cmake" -B "$pack" >"$work/cpack.log" 2>&1 ||
+    { detail="cpack: $(tail -n 3 "$work/cpack.log")"; return 1; }
+  zip=$(ls "$pack"/*.zip 2>/dev/null | head -n 1)
+  [ -n "$zip" ] || { detail="no ZIP made"; return 1; }
+  unzip -p "$zip" ReadMe.txt >"$readme" || { detail="no ReadMe.txt in the ZIP"; return 1; }
+  [ "$(head -c 3 "$readme" | od -An -tx1 | tr -d ' ')" = efbbbf ] ||
+    { detail="no byte-order mark, begins with $(head -c 3 "$readme" | od -An -c)"; return 1; }
+  lines=$(tr -cd '\n' <"$readme" | wc -c)
+  crlf=$(grep -c $'\r$' "$readme")
+  [ "$lines" -gt 0 ] && [ "$lines" = "$crlf" ] || { detail="$crlf of $lines lines end in CRLF"; return 1; }
+  iconv -f UTF-8 -t UTF-8 <"$readme" >/dev/null 2>&1 || { detail="not UTF-8"; return 1; }
+  grep -q 'メニュー > 閉じる' "$readme" || { detail="the menu names are missing"; return 1; }
+  grep -q 'light-cyan bar' "$readme" && ! grep -qi blue "$readme" ||
+    { detail="the bar's colour: $(grep -io '[a-z-]* bar' "$readme" | head -n 1)"; return 1; }
 }
