@@ -168,7 +168,6 @@ void Form1Host::Load() {
 }
 
 void Form1Host::Show(const std::wstring& text, int style, const std::wstring& caption) {
-  // A box now would hold up a close that has been asked for, or the end of the session.
   if (closePending_ || sessionEnding_ || boxesEnded_) return;
   ++boxes_;
   (void)MessageBoxW(window_.Get(), text.c_str(), caption.c_str(), static_cast<UINT>(style));
@@ -229,8 +228,8 @@ void Form1Host::FlushRepaint() {
 
 // A drop-down, a move of the window or a message box runs a message loop of its own, which
 // would go on after the window has gone and keep the program running: each is ended first.
-// WM_CANCELMODE ends a menu and a move. A box's loop ends when it takes a quit message, and
-// posts it again for the loop around it, so every box after it ends at once as well.
+// WM_CANCELMODE ends a menu and a move. A box's loop ends when it takes a quit message (and
+// posts it again for the loop around it); no box shows after that.
 void Form1Host::EndModalLoops() {
   (void)DefWindowProcW(window_.Get(), WM_CANCELMODE, 0, 0);
   if (boxes_ == 0) return;

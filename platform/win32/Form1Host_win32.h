@@ -41,7 +41,8 @@ class Form1Host final : public IFormWindow, public IRepaint, public IMessageBox 
   // Whether the window ended through an error rather than a close.
   bool Failed() const { return failed_; }
 
-  // A modal box owned by the window; none while the window is on its way out.
+  // A modal box owned by the window. None shows once a close has come during start-up or a box,
+  // nor while the session ends: it would hold the program up.
   void Show(const std::wstring& text, int style, const std::wstring& caption) override;
 
   void SetCaption(const std::wstring& text) override;

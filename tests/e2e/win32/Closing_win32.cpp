@@ -170,7 +170,8 @@ int HookStall(const Args& args) {
         (seen.empty() ? "F" : " F") + std::to_string(key - VK_F1 + 1) + ":" + std::to_string(count);
   }
   if (!typist.arrived) return Say(false, "the keys did not reach the other window");
-  if (!typedDuringStall) return Say(false, "the keys reached the other window only after the stall");
+  if (!typedDuringStall)
+    return Say(false, "the keys reached the other window only after the stall");
   return Say(once, seen);
 }
 
