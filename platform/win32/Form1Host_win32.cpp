@@ -154,10 +154,24 @@ Form1Controls Form1Host::Controls() {
   return controls;
 }
 
-void Form1Host::Show() {
+void Form1Host::Load() {
+  loading_ = true;
+  if (form_ != nullptr) form_->Form_Load();
+  loading_ = false;
+  if (closePending_) {
+    Close();
+    return;
+  }
   if (!window_ || IsWindowVisible(window_.Get())) return;
   (void)ShowWindow(window_.Get(), SW_SHOW);
   (void)UpdateWindow(window_.Get());
+}
+
+void Form1Host::Show(const std::wstring& text, int style, const std::wstring& caption) {
+  if (closePending_ || sessionEnding_ || boxesEnded_) return;
+  ++boxes_;
+  (void)MessageBoxW(window_.Get(), text.c_str(), caption.c_str(), static_cast<UINT>(style));
+  --boxes_;
 }
 
 void Form1Host::SetCaption(const std::wstring& text) {
@@ -212,8 +226,24 @@ void Form1Host::FlushRepaint() {
   changed_.clear();
 }
 
+// A drop-down, a move of the window or a message box runs a message loop of its own, which
+// would go on after the window has gone and keep the program running: each is ended first.
+// WM_CANCELMODE ends a menu and a move. A box's loop ends when it takes a quit message (and
+// posts it again for the loop around it); no box shows after that.
+void Form1Host::EndModalLoops() {
+  (void)DefWindowProcW(window_.Get(), WM_CANCELMODE, 0, 0);
+  if (boxes_ == 0) return;
+  boxesEnded_ = true;
+  PostQuitMessage(0);
+}
+
+// A close during start-up waits until start-up has run: the settings file's path and the
+// stored position are not known before.
 void Form1Host::Close() {
-  if (!window_ || closing_) return;
+  if (!window_) return;
+  EndModalLoops();
+  if (loading_) closePending_ = true;
+  if (loading_ || closing_) return;
   closing_ = true;
   if (form_ != nullptr) {
     std::int16_t cancel = 0;
@@ -325,8 +355,12 @@ LRESULT Form1Host::Handle(HWND window, UINT message, WPARAM w, LPARAM l) {
     case WM_QUERYENDSESSION:
       return TRUE;
     case WM_ENDSESSION:
-      // The session ends without WM_CLOSE: the position and in-front state are saved here.
-      if (w != FALSE) Close();
+      // The session ends without WM_CLOSE: the position and in-front state are saved here, and
+      // the program ends rather than wait for the system to end it.
+      if (w != FALSE) {
+        sessionEnding_ = true;
+        Close();
+      }
       return 0;
     case WM_DESTROY:
       PostQuitMessage(failed_ ? 1 : 0);

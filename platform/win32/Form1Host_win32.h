@@ -1,5 +1,5 @@
 // The timer window on Win32: the real window built from the layout table, turning its messages
-// into calls of Form1's handlers.
+// into calls of Form1's handlers, and the owner of the program's message boxes.
 #pragma once
 
 #include <windows.h>
@@ -22,7 +22,7 @@ namespace sorvane::win32 {
 // (M_FRONT 0x101, M_END 0x103).
 constexpr UINT kFirstMenuCommand = 0x100;
 
-class Form1Host final : public IFormWindow, public IRepaint {
+class Form1Host final : public IFormWindow, public IRepaint, public IMessageBox {
  public:
   // Creates the window hidden, with its menu, labels and timer, its client area at the
   // layout's size. The window's messages reach this object only once it is whole.
@@ -36,10 +36,14 @@ class Form1Host final : public IFormWindow, public IRepaint {
   Form1Controls Controls();
   // From here on the window's events reach the form's handlers.
   void Attach(Form1& form) { form_ = &form; }
-  // Shows the window unless start-up has shown it already.
-  void Show();
+  // Runs the form's start-up, then shows the window, or closes it when a close came meanwhile.
+  void Load();
   // Whether the window ended through an error rather than a close.
   bool Failed() const { return failed_; }
+
+  // A modal box owned by the window. None shows once a close has come during start-up or a box,
+  // nor while the session ends: it would hold the program up.
+  void Show(const std::wstring& text, int style, const std::wstring& caption) override;
 
   void SetCaption(const std::wstring& text) override;
   NativeHandle Handle() const override;
@@ -58,6 +62,7 @@ class Form1Host final : public IFormWindow, public IRepaint {
  private:
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l) noexcept;
   LRESULT Handle(HWND window, UINT message, WPARAM w, LPARAM l);
+  void EndModalLoops();
   void KeyDown(WPARAM key);
   void Command(UINT id);
   void Fail(const std::wstring& description);
@@ -74,7 +79,12 @@ class Form1Host final : public IFormWindow, public IRepaint {
   std::optional<Timer> timer_;
   std::optional<Canvas> canvas_;
   std::vector<RECT> changed_;  // label rectangles to repaint once the handler has run
+  int boxes_ = 0;              // message boxes up
+  bool boxesEnded_ = false;    // by a close, which shows no more of them
   bool persistent_ = false;
+  bool loading_ = false;
+  bool closePending_ = false;  // a close that came during start-up, done once it has run
+  bool sessionEnding_ = false;
   bool closing_ = false;
   bool failed_ = false;
 };

@@ -1,4 +1,4 @@
-// The program's facts, the screen, the top-most placer and the warning box on Windows.
+// The program's facts, the screen and the top-most placer on Windows.
 #include "platform/win32/System_win32.h"
 
 #include <cstring>
@@ -83,11 +83,6 @@ void TopMost::SetWindowPos(NativeHandle window, std::intptr_t insertAfter, std::
                            std::int32_t y, std::int32_t cx, std::int32_t cy, std::uint32_t flags) {
   (void)::SetWindowPos(reinterpret_cast<HWND>(window), reinterpret_cast<HWND>(insertAfter), x, y,
                        cx, cy, flags);
-}
-
-void WarningBox::Show(const std::wstring& text, int style, const std::wstring& caption) {
-  const HWND owner = owner_ != nullptr && IsWindow(owner_) ? owner_ : nullptr;
-  (void)MessageBoxW(owner, text.c_str(), caption.c_str(), static_cast<UINT>(style));
 }
 
 }  // namespace sorvane::win32

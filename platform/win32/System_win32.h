@@ -1,4 +1,4 @@
-// The program's facts, the screen, the top-most placer and the warning box on Windows.
+// The program's facts, the screen and the top-most placer on Windows.
 #pragma once
 
 #include <windows.h>
@@ -40,16 +40,6 @@ class TopMost final : public ITopMost {
  public:
   void SetWindowPos(NativeHandle window, std::intptr_t insertAfter, std::int32_t x, std::int32_t y,
                     std::int32_t cx, std::int32_t cy, std::uint32_t flags) override;
-};
-
-class WarningBox final : public IMessageBox {
- public:
-  // The box belongs to this window while it exists.
-  void SetOwner(HWND owner) { owner_ = owner; }
-  void Show(const std::wstring& text, int style, const std::wstring& caption) override;
-
- private:
-  HWND owner_ = nullptr;
 };
 
 }  // namespace sorvane::win32

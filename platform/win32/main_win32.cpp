@@ -17,27 +17,29 @@ namespace {
 
 using namespace sorvane;
 
-int RunMessageLoop() {
+// Runs until the window has gone. A loop of the system's own that was running when it went (a
+// drop-down's) may have taken the quit message for itself, so the window is looked at after
+// each message as well.
+int RunMessageLoop(const win32::Form1Host& host) {
   MSG message{};
-  for (;;) {
+  while (host.Window() != nullptr) {
     const BOOL got = GetMessageW(&message, nullptr, 0, 0);
     if (got == 0) return static_cast<int>(message.wParam);
     if (got == -1) return 1;
     (void)TranslateMessage(&message);
     (void)DispatchMessageW(&message);
   }
+  return 0;
 }
 
 int Run(HINSTANCE instance) {
   win32::AppInfo app;
   win32::Screen screen;
   win32::TopMost topMost;
-  win32::WarningBox messageBox;
   win32::SettingsFiles settingsFiles;
   ProfileStore store(settingsFiles);
   win32::HookLibrary hook(app.Path());
   win32::Form1Host host(instance);
-  messageBox.SetOwner(host.Window());
 
   Form1Services services;
   services.window = &host;
@@ -45,14 +47,13 @@ int Run(HINSTANCE instance) {
   services.screen = &screen;
   services.app = &app;
   services.hook = &hook;
-  services.messageBox = &messageBox;
+  services.messageBox = &host;
   Form1 form(host.Controls(), services);
   host.Attach(form);
-  Mod_IniFile::Attach({&store, &messageBox, &app});
+  Mod_IniFile::Attach({&store, &host, &app});
 
-  form.Form_Load();
-  host.Show();
-  const int result = RunMessageLoop();
+  host.Load();
+  const int result = RunMessageLoop(host);
   Mod_IniFile::Attach({});
   return host.Failed() ? 1 : result;
 }

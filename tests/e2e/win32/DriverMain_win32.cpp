@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Closing_win32.h"
 #include "Driver_win32.h"
 #include "Input_win32.h"
 #include "Menu_win32.h"
@@ -319,6 +320,11 @@ int wmain(int argc, wchar_t** argv) {
       {L"no-box", NoBox},
       {L"keys-elsewhere", KeysElsewhere},
       {L"load-library", LoadByName},
+      {L"open-menu", OpenMenu},
+      {L"wait-box", WaitBox},
+      {L"send-close", SendClose},
+      {L"hook-stall", HookStall},
+      {L"manifest", Manifest},
   };
   if (argc < 2 || commands.count(argv[1]) == 0) {
     std::printf("usage: driver <command> [arguments]\n");

@@ -5,7 +5,9 @@ cases="window_opens_as_laid_out bar_shrinks_tick_by_tick key_restarts_row_and_f1
   key_reaches_row_from_another_window in_front_switch_and_check_mark menu_close_saves_and_restores_state
   close_box_saves_and_restores_negative_position alt_f4_closes_through_shut_down
   session_end_saves_state no_settings_file
-  missing_hook_library rows_run_side_by_side"
+  missing_hook_library rows_run_side_by_side
+  closes_with_drop_down_open closes_during_warning_box hook_survives_stalled_window_thread
+  manifest_declares_the_program readme_in_zip_keeps_bom_and_crlf"
 
 # Frame position "x y" in pixels, from the driver's geometry line.
 frame_position() { driver geometry | awk '{print $2, $3}'; }
@@ -186,4 +188,72 @@ rows_run_side_by_side() {
     read -r _ x y w h _ < <(driver geometry)
     import -window root -crop "${w}x${h}+${x}+${y}" +repage "$screenshot"
   fi
+}
+
+# A drop-down runs a message loop of its own; a close that comes meanwhile still ends the program
+# and saves as any close does.
+closes_with_drop_down_open() {
+  local how
+  for how in session-end close; do
+    { durations; printf '[Window]\nTop=450\nLeft=300\n'; } | prepare_app
+    start_app
+    wait_painted || return 1
+    expect "drop-down ($how)" open driver open-menu || return 1
+    expect "$how" sent driver send-close "$how" || return 1
+    wait_app_exit || { detail="still running after $how with the drop-down open"; return 1; }
+    expect "saved ($how)" "Top=450 Left=300 Front=" saved_window || return 1
+  done
+}
+
+# A close while the warning box of start-up is up (no hook library) ends the box; start-up runs
+# to its end (the stored state restored, in front included), then the shut-down saves it.
+closes_during_warning_box() {
+  local how
+  for how in close session-end; do
+    { durations; printf '[Window]\nTop=450\nLeft=300\nFront=x\n'; } | prepare_app no-hook
+    start_app
+    expect "warning box ($how)" up driver wait-box Sorvane || return 1
+    expect "$how" sent driver send-close "$how" || return 1
+    wait_app_exit || { detail="still running after $how during the warning box"; return 1; }
+    expect "saved ($how)" "Top=450 Left=300 Front=True" saved_window || return 1
+  done
+}
+
+# The hook library serves its hook on a thread of its own: a window thread that handles nothing
+# for three seconds while F1..F12 are typed elsewhere still gets each key once.
+hook_survives_stalled_window_thread() {
+  fresh_app
+  local library="Z:$app/KeyHook.dll"
+  expect "keys posted" "$(for n in $(seq 1 12); do printf 'F%d:1 ' "$n"; done | sed 's/ $//')" \
+    driver hook-stall "${library//\//\\}"
+}
+
+# The application manifest: run as the invoker, the systems from 7 to 11, the common controls 6
+# for the message box, no DPI entry. (The program starting and its warning box showing with it
+# are the cases above.)
+manifest_declares_the_program() {
+  expect "manifest" "level asInvoker, common controls 6.0.0.0, systems 7 8 8.1 10, no dpi entry" \
+    driver manifest "Z:${exe//\//\\}"
+}
+
+# The read-me as the ZIP carries it: UTF-8 with a byte-order mark, so that Notepad on older
+# Windows reads its Japanese menu names right, and CRLF line ends throughout.
+readme_in_zip_keeps_bom_and_crlf() {
+  local pack=$work/pack readme=$work/ReadMe.txt zip lines crlf
+  rm -rf "$pack"
+  mkdir -p "$pack"
+  cpack --config "$build/CPackConfig.cmake" -B "$pack" >"$work/cpack.log" 2>&1 ||
+    { detail="cpack: $(tail -n 3 "$work/cpack.log")"; return 1; }
+  zip=$(ls "$pack"/*.zip 2>/dev/null | head -n 1)
+  [ -n "$zip" ] || { detail="no ZIP made"; return 1; }
+  unzip -p "$zip" ReadMe.txt >"$readme" || { detail="no ReadMe.txt in the ZIP"; return 1; }
+  [ "$(head -c 3 "$readme" | od -An -tx1 | tr -d ' ')" = efbbbf ] ||
+    { detail="no byte-order mark, begins with $(head -c 3 "$readme" | od -An -c)"; return 1; }
+  lines=$(tr -cd '\n' <"$readme" | wc -c)
+  crlf=$(grep -c $'\r$' "$readme")
+  [ "$lines" -gt 0 ] && [ "$lines" = "$crlf" ] || { detail="$crlf of $lines lines end in CRLF"; return 1; }
+  iconv -f UTF-8 -t UTF-8 <"$readme" >/dev/null 2>&1 || { detail="not UTF-8"; return 1; }
+  grep -q 'メニュー > 閉じる' "$readme" || { detail="the menu names are missing"; return 1; }
+  grep -q 'light-cyan bar' "$readme" && ! grep -qi blue "$readme" ||
+    { detail="the bar's colour: $(grep -io '[a-z-]* bar' "$readme" | head -n 1)"; return 1; }
 }
