@@ -34,7 +34,7 @@ int Run(HINSTANCE instance) {
   win32::TopMost topMost;
   win32::WarningBox messageBox;
   win32::SettingsFiles settingsFiles;
-  ProfileStore store(settingsFiles);
+  ProfileStore store(settingsFiles, &Mod_IniFile::IniPath, win32::SettingsFiles::kNewLineEnd);
   win32::HookLibrary hook(app.Path());
   win32::Form1Host host(instance);
   messageBox.SetOwner(host.Window());
