@@ -112,16 +112,45 @@ std::string_view Unquote(std::string_view value) {
   return value;
 }
 
-// New lines take the file's own line end: the first one it has, LF when it has none.
-std::string_view FirstLineEnd(std::string_view bytes) {
+// New lines take the file's own line end: the first one it has, `none` when it has none.
+std::string_view FirstLineEnd(std::string_view bytes, std::string_view none) {
   std::size_t stop = bytes.find_first_of(kLineEndChars);
-  if (stop == std::string_view::npos || bytes[stop] == '\n') return "\n";
+  if (stop == std::string_view::npos) return none;
+  if (bytes[stop] == '\n') return "\n";
   if (stop + 1 < bytes.size() && bytes[stop + 1] == '\n') return "\r\n";
   return "\r";
 }
 
 bool HasLineEndChar(std::string_view text) {
   return text.find_first_of(kLineEndChars) != std::string_view::npos;
+}
+
+// A unit from 0x80 up takes three bytes, 0xE0 | its top four bits, then two of 0x80 | six bits:
+// the three-byte form of UTF-8, used for every unit however small, and so never read as ASCII.
+void AppendUnit(std::string& text, std::uint32_t unit) {
+  if (unit < 0x80) {
+    text += static_cast<char>(unit);
+  } else {
+    const char three[3] = {static_cast<char>(0xE0 | unit >> 12),
+                           static_cast<char>(0x80 | (unit >> 6 & 0x3F)),
+                           static_cast<char>(0x80 | (unit & 0x3F))};
+    text.append(three, 3);
+  }
+}
+
+// The unit at `i` of a unit text, and `i` moved past it. Only AppendUnit makes one, and edits cut
+// it at ASCII bytes alone, so every lead byte has its two others; a cut one gives zeros.
+std::uint32_t NextUnit(std::string_view text, std::size_t& i) {
+  const auto byte = [&](std::size_t at) -> std::uint32_t {
+    return at < text.size() ? static_cast<unsigned char>(text[at]) : 0x80u;
+  };
+  const std::uint32_t lead = byte(i);
+  if (lead < 0x80) {
+    ++i;
+    return lead;
+  }
+  i += 3;
+  return (lead & 0x0F) << 12 | (byte(i - 2) & 0x3F) << 6 | (byte(i - 1) & 0x3F);
 }
 
 }  // namespace
@@ -161,11 +190,12 @@ bool IniCanWrite(std::string_view section, std::string_view key, std::string_vie
 }
 
 std::optional<std::string> IniWithValue(std::string_view fileBytes, std::string_view section,
-                                        std::string_view key, std::string_view value) {
+                                        std::string_view key, std::string_view value,
+                                        std::string_view newLineEnd) {
   if (!IniCanWrite(section, key, value)) return std::nullopt;
   section = TrimBlanks(section);
   key = TrimBlanks(key);
-  const std::string_view lineEnd = FirstLineEnd(fileBytes);
+  const std::string_view lineEnd = FirstLineEnd(fileBytes, newLineEnd);
 
   LineScanner lines(fileBytes);
   Line line;
@@ -228,9 +258,78 @@ void IniCopyValue(const std::string* fileBytes, const char* section, const char*
   if (fileBytes != nullptr && section != nullptr && key != nullptr) {
     if (auto value = IniFindValue(*fileBytes, section, key)) result = *value;
   }
-  const std::size_t count = result.size() < size - 1 ? result.size() : size - 1;
-  std::memcpy(buffer, result.data(), count);
+  IniCopyText(result, buffer, size);
+}
+
+void IniCopyText(std::string_view text, char* buffer, std::uint32_t size) {
+  if (buffer == nullptr || size == 0) return;
+  const std::size_t count = text.size() < size - 1 ? text.size() : size - 1;
+  std::memcpy(buffer, text.data(), count);
   buffer[count] = '\0';
+}
+
+Utf16Order IniUtf16Order(std::string_view fileBytes) {
+  if (fileBytes.size() < 2) return Utf16Order::None;
+  const auto mark =
+      static_cast<unsigned char>(fileBytes[0]) << 8 | static_cast<unsigned char>(fileBytes[1]);
+  return mark == 0xFFFE ? Utf16Order::Little : mark == 0xFEFF ? Utf16Order::Big : Utf16Order::None;
+}
+
+std::string IniUnitText(std::string_view fileBytes, Utf16Order order) {
+  std::string text;
+  text.reserve(fileBytes.size());
+  const std::size_t high = order == Utf16Order::Big ? 0 : 1;
+  for (std::size_t i = 0; i + 1 < fileBytes.size(); i += 2) {
+    AppendUnit(text, static_cast<std::uint32_t>(static_cast<unsigned char>(fileBytes[i + high]))
+                             << 8 |
+                         static_cast<unsigned char>(fileBytes[i + 1 - high]));
+  }
+  return text;
+}
+
+std::string IniUtf16Bytes(std::string_view unitText, Utf16Order order) {
+  std::string bytes;
+  bytes.reserve(unitText.size() * 2);
+  const bool big = order == Utf16Order::Big;
+  for (std::size_t i = 0; i < unitText.size();) {
+    const std::uint32_t unit = NextUnit(unitText, i);
+    bytes += static_cast<char>(big ? unit >> 8 : unit);
+    bytes += static_cast<char>(big ? unit : unit >> 8);
+  }
+  return bytes;
+}
+
+std::string IniUnitTextOf(std::wstring_view text) {
+  std::string units;
+  for (const wchar_t c : text) {
+    auto code = static_cast<std::uint32_t>(c);
+    if constexpr (sizeof(wchar_t) != 2) {
+      if (code > 0x10FFFF) code = 0xFFFD;
+      if (code > 0xFFFF) {
+        AppendUnit(units, 0xD7C0 + (code >> 10));
+        code = 0xDC00 | (code & 0x3FF);
+      }
+    }
+    AppendUnit(units, code);
+  }
+  return units;
+}
+
+std::wstring IniWideOf(std::string_view unitText) {
+  std::wstring text;
+  for (std::size_t i = 0; i < unitText.size();) {
+    const std::uint32_t unit = NextUnit(unitText, i);
+    if constexpr (sizeof(wchar_t) != 2) {
+      // A surrogate pair is one character; a lone surrogate stays a unit of its own.
+      const std::uint32_t high = text.empty() ? 0 : static_cast<std::uint32_t>(text.back());
+      if (unit >= 0xDC00 && unit < 0xE000 && high >= 0xD800 && high < 0xDC00) {
+        text.back() = static_cast<wchar_t>(0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00));
+        continue;
+      }
+    }
+    text += static_cast<wchar_t>(unit);
+  }
+  return text;
 }
 
 }  // namespace sorvane

@@ -19,9 +19,11 @@ std::optional<std::string_view> IniFindValue(std::string_view fileBytes, std::st
 bool IniCanWrite(std::string_view section, std::string_view key, std::string_view value);
 
 // The whole file after setting `key` = `value` in `section`, every other byte as it was; nullopt
-// when IniCanWrite refuses the names. An empty `fileBytes` stands for a new file.
+// when IniCanWrite refuses the names. An empty `fileBytes` stands for a new file. New lines take
+// the file's own line end, the first it has; `newLineEnd` in a file that has none yet.
 std::optional<std::string> IniWithValue(std::string_view fileBytes, std::string_view section,
-                                        std::string_view key, std::string_view value);
+                                        std::string_view key, std::string_view value,
+                                        std::string_view newLineEnd = "\n");
 
 // What a profile read hands back: the value of `key` in `section` of `fileBytes` (null: the file
 // is missing or unreadable), or `def` when absent, cut to size - 1 bytes and followed by a NUL.
@@ -29,5 +31,25 @@ std::optional<std::string> IniWithValue(std::string_view fileBytes, std::string_
 // any byte, and the caller's text ends there.
 void IniCopyValue(const std::string* fileBytes, const char* section, const char* key,
                   const char* def, char* buffer, std::uint32_t size);
+
+// Copies `text` into `buffer`, cut to size - 1 bytes and followed by a NUL.
+void IniCopyText(std::string_view text, char* buffer, std::uint32_t size);
+
+// A settings file in UTF-16 begins with a byte-order mark, in either byte order, as the profile
+// calls take it; every other file is text of the system's narrow encoding.
+enum class Utf16Order { None, Little, Big };
+Utf16Order IniUtf16Order(std::string_view fileBytes);
+
+// A UTF-16 file as a text the rules above read and edit: each 16-bit unit on its own, ASCII as
+// itself and any other unit as three bytes from 0x80 up, so that no other unit reads as a blank,
+// a line end or a sign of the INI text, and the units an edit does not touch come back as they
+// were. The mark becomes the three bytes that the rules skip as a byte-order mark. An odd last
+// byte is no unit and is left out.
+std::string IniUnitText(std::string_view fileBytes, Utf16Order order);
+// The file bytes of a unit text, in `order`.
+std::string IniUtf16Bytes(std::string_view unitText, Utf16Order order);
+// The unit text of a wide text (a character beyond 16 bits as its surrogate pair) and back.
+std::string IniUnitTextOf(std::wstring_view text);
+std::wstring IniWideOf(std::string_view unitText);
 
 }  // namespace sorvane

@@ -4,34 +4,59 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/ProfileStore.h"
+#include "settings/IniText.h"
 #include "settings/SettingsFiles.h"
 
 namespace sorvane {
 
 class ProfileStore : public IProfileStore {
  public:
-  // `files` must outlive the store.
-  explicit ProfileStore(ISettingsFiles& files) : files_(files) {}
+  // `files` must outlive the store, and so must `settingsPath`: the wide path of the settings
+  // file (the settings module's IniPath), used whole where a call names the file by its narrow
+  // form, which may have lost characters that the narrow encoding cannot hold. Any other file
+  // name is taken as its wide form. `newLineEnd`: the line end of a file that has none yet, as
+  // the system's own text files have it.
+  explicit ProfileStore(ISettingsFiles& files, const std::wstring* settingsPath = nullptr,
+                        std::string_view newLineEnd = "\n")
+      : files_(files), settingsPath_(settingsPath), newLineEnd_(newLineEnd) {}
   ProfileStore(const ProfileStore&) = delete;
   ProfileStore& operator=(const ProfileStore&) = delete;
 
   std::string ToNarrow(const std::wstring& text) override;
   std::wstring ToWide(const std::string& text) override;
-  // A null section, key or file reads as absent; a null `def` is the empty text.
+  // A null section, key or file reads as absent; a null `def` is the empty text. A file in UTF-16
+  // is read in UTF-16, its value handed back in the narrow encoding. An error of the file layer
+  // (a folder that cannot be reached) goes to the caller.
   void GetString(const char* section, const char* key, const char* def, char* buffer,
                  std::uint32_t size, const char* file) override;
   // A null pointer does nothing (the system's profile call would delete the key or section). A
   // write that would add lines of its own, or one that changes no byte, leaves the file
   // untouched, as does a file that could not be read or may not be replaced. The first write
   // takes the lock for the file and keeps it while the file layer lives: two copies closing at
-  // once write their Window sections one after the other, whole.
+  // once write their Window sections one after the other, whole. A file in UTF-16 is edited in
+  // UTF-16 in its own byte order; one that could not be edited without changing its encoding
+  // (an odd number of bytes) is left as it was.
   void WriteString(const char* section, const char* key, const char* value,
                    const char* file) override;
 
  private:
+  // The wide path of `file`, valid until the next call.
+  const std::wstring& PathOf(const char* file);
+  // The file, a UTF-16 one as its unit text, with its `order`; `whole` is false for a UTF-16
+  // file with an odd last byte, which no unit holds.
+  FileSnapshot Read(const std::wstring& path, Utf16Order& order, bool& whole);
+  // A narrow text as it stands in a file of that encoding, kept in `slot` (0 to 2) until the
+  // slot is used again.
+  std::string_view InFile(int slot, const char* text, Utf16Order order);
+
   ISettingsFiles& files_;
+  const std::wstring* settingsPath_;
+  std::string_view newLineEnd_;
+  std::string inFile_[3];
+  std::wstring path_;
 };
 
 }  // namespace sorvane

@@ -28,22 +28,26 @@ class ISettingsFiles {
   virtual std::string ToNarrow(const std::wstring& text) = 0;
   // The wide form of the file's narrow text; bytes that do not decode become U+FFFD.
   virtual std::wstring ToWide(const std::string& text) = 0;
-  // The file a write through `path` lands in (through links on Linux), valid until the next call;
-  // null when a write may land nowhere.
-  virtual const char* WriteTarget(const char* path) = 0;
+  // Paths are the program's wide texts, which each system turns into its own file names.
+  // The file a write through `path` lands in (through links on Linux), valid until the next call
+  // and while `path` lives; null when a write may land nowhere.
+  virtual const std::wstring* WriteTarget(const std::wstring& path) = 0;
   // Holds a lock for `path` against other copies of the program, from now until this object
   // goes or locks another file; a second call for the same file keeps the lock it has. Waits a
   // while for a copy that holds it, then gives up: false, and the write goes ahead all the same.
-  virtual bool Lock(const char* path) = 0;
-  // The whole file.
-  virtual FileSnapshot Read(const char* path) = 0;
+  virtual bool Lock(const std::wstring& path) = 0;
+  // The whole file. A folder the user can mend (one that is not there, on Windows) may be
+  // reported once by an error, for the settings module's warning box; every later read finds
+  // the file missing.
+  virtual FileSnapshot Read(const std::wstring& path) = 0;
   // Whether the file just read may be replaced: not when the user made it read-only, nor (on
   // Windows) when it is a link that a replacement would turn into a plain file.
-  virtual bool MayReplace(const char* path, const FileSnapshot& original) = 0;
+  virtual bool MayReplace(const std::wstring& path, const FileSnapshot& original) = 0;
   // Replaces `path` with `bytes` at once, so that a reader never sees half a file; `original`
   // is the read it replaces (state Missing: a new file). On failure the file is as it was and
   // false comes back.
-  virtual bool Replace(const char* path, std::string_view bytes, const FileSnapshot& original) = 0;
+  virtual bool Replace(const std::wstring& path, std::string_view bytes,
+                       const FileSnapshot& original) = 0;
 
  protected:
   // Each main owns its file layer by value; nothing is deleted through this interface.

@@ -97,8 +97,8 @@ std::string SettingsFiles::ToNarrow(const std::wstring& text) { return EncodePat
 
 std::wstring SettingsFiles::ToWide(const std::string& text) { return DecodeUtf8(text); }
 
-bool SettingsFiles::Lock(const char* path) {
-  const std::string folder = FolderOf(path);
+bool SettingsFiles::Lock(const std::wstring& path) {
+  const std::string folder = FolderOf(EncodeUtf8(path));
   if (lock_ && folder == lockedFolder_) return lockHeld_;
   lockHeld_ = false;
   lock_.Reset(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -113,10 +113,10 @@ bool SettingsFiles::Lock(const char* path) {
   return true;
 }
 
-FileSnapshot SettingsFiles::Read(const char* path) {
+FileSnapshot SettingsFiles::Read(const std::wstring& path) {
   FileSnapshot snapshot;
   // O_NONBLOCK: a FIFO put where the file should be must not hang the program in open().
-  const UniqueFd fd(open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  const UniqueFd fd(open(EncodeUtf8(path).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (!fd) {
     if (errno == ENOENT) snapshot.state = FileState::Missing;
     return snapshot;
@@ -141,13 +141,13 @@ FileSnapshot SettingsFiles::Read(const char* path) {
   return snapshot;
 }
 
-const char* SettingsFiles::WriteTarget(const char* path) {
-  std::string current = path;
+const std::wstring* SettingsFiles::WriteTarget(const std::wstring& path) {
+  std::string current = EncodeUtf8(path);
   for (int hop = 0; hop < kMaxLinkHops; ++hop) {
     struct stat info {};
     if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
-      target_ = std::move(current);
-      return target_.c_str();
+      target_ = DecodeUtf8(current);
+      return EncodeUtf8(target_) == current ? &target_ : nullptr;
     }
     std::string target(static_cast<std::size_t>(info.st_size) + 1, '\0');
     ssize_t n = readlink(current.c_str(), target.data(), target.size());
@@ -160,15 +160,16 @@ const char* SettingsFiles::WriteTarget(const char* path) {
   return nullptr;
 }
 
-bool SettingsFiles::MayReplace(const char* path, const FileSnapshot&) {
-  return faccessat(AT_FDCWD, path, W_OK, AT_EACCESS) == 0;
+bool SettingsFiles::MayReplace(const std::wstring& path, const FileSnapshot&) {
+  return faccessat(AT_FDCWD, EncodeUtf8(path).c_str(), W_OK, AT_EACCESS) == 0;
 }
 
 // The process keeps its default SIGXFSZ action: a write beyond RLIMIT_FSIZE then ends the
 // program instead of failing with EFBIG. A program that wants that write to fail quietly ignores
 // SIGXFSZ at start-up; this code never touches signals.
-bool SettingsFiles::Replace(const char* path, std::string_view bytes,
+bool SettingsFiles::Replace(const std::wstring& widePath, std::string_view bytes,
                             const FileSnapshot& original) {
+  const std::string path = EncodeUtf8(widePath);
   const std::string folder = FolderOf(path);
   const std::string name = NameOf(path);
   if (name.empty()) return false;
@@ -187,7 +188,7 @@ bool SettingsFiles::Replace(const char* path, std::string_view bytes,
   }
   ok = ok && fsync(fd.Get()) == 0;
   ok = CloseChecked(fd) && ok;
-  ok = ok && rename(tempPath.c_str(), path) == 0;
+  ok = ok && rename(tempPath.c_str(), path.c_str()) == 0;
   if (!ok) {
     (void)unlink(tempPath.c_str());
     return false;

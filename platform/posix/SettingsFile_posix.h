@@ -19,24 +19,26 @@ class SettingsFiles final : public ISettingsFiles {
   // UTF-8; U+DC80..U+DCFF, the path's bytes that are not UTF-8, go back to those bytes.
   std::string ToNarrow(const std::wstring& text) override;
   std::wstring ToWide(const std::string& text) override;
-  // Symbolic links followed to their last target, which may not exist yet, so that the link
-  // stays a link. Null for a loop of links or a link that cannot be read.
-  const char* WriteTarget(const char* path) override;
+  // Paths are named in UTF-8. Symbolic links followed to their last target, which may not exist
+  // yet, so that the link stays a link. Null for a loop of links, a link that cannot be read, or
+  // a target whose name is no UTF-8 (its wide form would name another file).
+  const std::wstring* WriteTarget(const std::wstring& path) override;
   // The lock is the settings folder's (flock on the folder itself), so it also covers the
   // temporary copies beside the file.
-  bool Lock(const char* path) override;
-  FileSnapshot Read(const char* path) override;
+  bool Lock(const std::wstring& path) override;
+  FileSnapshot Read(const std::wstring& path) override;
   // Not when the user may not write the file: the rename through the folder must not get round
   // a file made read-only to keep its values.
-  bool MayReplace(const char* path, const FileSnapshot& original) override;
+  bool MayReplace(const std::wstring& path, const FileSnapshot& original) override;
   // Through a temporary file in the same folder, renamed over `path` (no link). A file that was
   // read keeps its permission bits and, where allowed, its owner; a new one is created as any
   // file is (0666 less the umask). A temporary file left behind by a killed write is removed
   // once it is ten minutes old.
-  bool Replace(const char* path, std::string_view bytes, const FileSnapshot& original) override;
+  bool Replace(const std::wstring& path, std::string_view bytes,
+               const FileSnapshot& original) override;
 
  private:
-  std::string target_;
+  std::wstring target_;
   UniqueFd lock_;
   bool lockHeld_ = false;
   std::string lockedFolder_;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "platform/win32/Failure_win32.h"
 #include "platform/win32/Text_win32.h"
 
 namespace sorvane::win32 {
@@ -22,51 +23,41 @@ UniqueKernelObject Owned(HANDLE handle) {
   return UniqueKernelObject(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
 }
 
-// The mutex name for a settings file. File names on Windows do not heed ASCII letter case, nor
-// which slash separates the folders, so neither changes the name.
-std::string LockName(const char* path) {
+// The name the file calls are given for `path`: an absolute path behind the \\?\ prefix, which
+// lifts the limit of 260 characters on every version of Windows (a long-path-aware manifest
+// lifts it only from Windows 10 1607 on, and only where a policy allows it). The prefix also
+// turns off the system's tidying of the path, so only a path in the system's own full form takes
+// it, as the program's own path is given: a drive or a share, backslashes alone. Any other path
+// is used as it is.
+void SetSystemPath(std::wstring& name, const std::wstring& path) {
+  const bool plain = path.size() < 3 || path.find(L'/') != std::wstring::npos;
+  const bool drive = !plain && path[1] == L':' && path[2] == L'\\';
+  const bool share =
+      !plain && path[0] == L'\\' && path[1] == L'\\' && path[2] != L'?' && path[2] != L'.';
+  name = drive ? L"\\\\?\\" : share ? L"\\\\?\\UNC" : L"";
+  name += path.c_str() + (share ? 1 : 0);
+}
+
+// Takes the mutex named after a settings file into `lock`. File names on Windows do not heed
+// ASCII letter case, nor which slash separates the folders, so neither changes the name.
+bool TakeLock(HeldMutex& lock, const std::wstring& path, DWORD waitMs) {
   std::uint32_t hash = 2166136261u;
-  for (const char* p = path; *p != '\0'; ++p) {
-    char c = *p;
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c == '/') c = '\\';
-    hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  for (wchar_t c : path) {
+    if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+    if (c == L'/') c = L'\\';
+    hash = (hash ^ static_cast<std::uint32_t>(c)) * 16777619u;
   }
-  std::string name = "Local\\Sorvane-settings-";
-  for (int shift = 28; shift >= 0; shift -= 4) name += "0123456789abcdef"[(hash >> shift) & 15];
-  return name;
+  wchar_t name[40];
+  (void)wsprintfW(name, L"Local\\Sorvane-settings-%08lx", static_cast<unsigned long>(hash));
+  return lock.Take(CreateMutexW(nullptr, FALSE, name), waitMs);
 }
 
-// Where the file's name starts. A trail byte of a double-byte character may be '\' in code page
-// 932, so the path is walked character by character rather than searched from the back.
-std::size_t NameStart(const std::string& path) {
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < path.size(); ++i) {
-    const char c = path[i];
-    if (c == '\\' || c == '/' || c == ':') {
-      start = i + 1;
-    } else if (IsDBCSLeadByteEx(CP_ACP, static_cast<BYTE>(c)) && i + 1 < path.size()) {
-      ++i;
-    }
+bool IsHex(const wchar_t* text) {
+  if (*text == L'\0') return false;
+  for (; *text != L'\0'; ++text) {
+    if (!((*text >= L'0' && *text <= L'9') || (*text >= L'a' && *text <= L'f'))) return false;
   }
-  return start;
-}
-
-void AppendHex(std::string& text, unsigned long value) {
-  char digits[8];
-  int count = 0;
-  do {
-    digits[count++] = "0123456789abcdef"[value & 15];
-    value >>= 4;
-  } while (value != 0);
-  while (count > 0) text += digits[--count];
-}
-
-bool IsHex(std::string_view text) {
-  for (const char c : text) {
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-  }
-  return !text.empty();
+  return true;
 }
 
 bool WriteAll(HANDLE file, std::string_view bytes) {
@@ -81,18 +72,17 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
 
 // A fresh file ".<name>.<hex>" beside the target, so that the move stays on one
 // volume. CREATE_NEW: a name another writer has just taken is never opened twice.
-UniqueKernelObject CreateTempFile(const std::string& path, std::size_t nameStart,
-                                  std::string& tempPath) {
+UniqueKernelObject CreateTempFile(const std::wstring& path, std::size_t nameStart,
+                                  std::wstring& tempPath) {
   static unsigned long counter = 0;
   for (int attempt = 0; attempt < kMaxTempAttempts; ++attempt) {
     tempPath.assign(path, 0, nameStart);
     tempPath += '.';
     tempPath.append(path, nameStart, std::string::npos);
-    tempPath += '.';
-    AppendHex(tempPath, GetCurrentProcessId());
-    AppendHex(tempPath, counter++);
-    AppendHex(tempPath, GetTickCount());
-    UniqueKernelObject file = Owned(CreateFileA(tempPath.c_str(), GENERIC_WRITE, 0, nullptr,
+    wchar_t suffix[32];
+    (void)wsprintfW(suffix, L".%lx%lx%lx", GetCurrentProcessId(), counter++, GetTickCount());
+    tempPath += suffix;
+    UniqueKernelObject file = Owned(CreateFileW(tempPath.c_str(), GENERIC_WRITE, 0, nullptr,
                                                 CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file || GetLastError() != ERROR_FILE_EXISTS) return file;
   }
@@ -100,16 +90,15 @@ UniqueKernelObject CreateTempFile(const std::string& path, std::size_t nameStart
 }
 
 // Deletes the temporary copies ".<name>.<hex>" beside `path` that a killed write left behind.
-void RemoveStaleTemps(const std::string& path, std::size_t nameStart) {
-  std::string pattern(path, 0, nameStart);
-  const std::size_t prefixStart = pattern.size();
-  pattern += '.';
-  pattern.append(path, nameStart, std::string::npos);
-  pattern += '.';
-  const std::size_t prefixLength = pattern.size() - prefixStart;
-  pattern += '*';
-  WIN32_FIND_DATAA found{};
-  const HANDLE first = FindFirstFileA(pattern.c_str(), &found);
+void RemoveStaleTemps(const std::wstring& path, std::size_t nameStart) {
+  std::wstring pattern(path, 0, nameStart);
+  pattern += L'.';
+  pattern += path.c_str() + nameStart;
+  pattern += L'.';
+  const std::size_t prefixLength = pattern.size() - nameStart;
+  pattern += L'*';
+  WIN32_FIND_DATAW found{};
+  const HANDLE first = FindFirstFileW(pattern.c_str(), &found);
   const UniqueFind search(first == INVALID_HANDLE_VALUE ? nullptr : first);
   if (!search) return;
   FILETIME now{};
@@ -117,19 +106,19 @@ void RemoveStaleTemps(const std::string& path, std::size_t nameStart) {
   const auto ticks = [](const FILETIME& time) {
     return (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
   };
-  const std::string_view prefix = std::string_view(pattern).substr(prefixStart, prefixLength);
+  std::wstring stale(path, 0, nameStart);
   do {
     // The pattern also matches short 8.3 names, so the long name is checked whole.
-    const std::string_view name = found.cFileName;
     if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
-        name.substr(0, prefixLength) != prefix || !IsHex(name.substr(prefixLength)) ||
+        wcsncmp(found.cFileName, pattern.c_str() + nameStart, prefixLength) != 0 ||
+        !IsHex(found.cFileName + prefixLength) ||
         ticks(now) - ticks(found.ftLastWriteTime) <= kStaleTempAge) {
       continue;
     }
-    std::string stale(path, 0, nameStart);
-    stale.append(name);
-    (void)DeleteFileA(stale.c_str());
-  } while (FindNextFileA(search.Get(), &found));
+    stale.resize(nameStart);
+    stale += found.cFileName;
+    (void)DeleteFileW(stale.c_str());
+  } while (FindNextFileW(search.Get(), &found));
 }
 
 }  // namespace
@@ -138,26 +127,42 @@ std::string SettingsFiles::ToNarrow(const std::wstring& text) { return AnsiFromW
 
 std::wstring SettingsFiles::ToWide(const std::string& text) { return WideFromAnsi(text); }
 
-const char* SettingsFiles::WriteTarget(const char* path) { return path; }
+const std::wstring* SettingsFiles::WriteTarget(const std::wstring& path) {
+  SetSystemPath(target_, path);
+  return &target_;
+}
 
-bool SettingsFiles::Lock(const char* path) {
+bool SettingsFiles::Lock(const std::wstring& path) {
   if (lock_ && lockedPath_ == path) return lock_.Held();
   // The earlier file's lock goes first: this copy never waits while it keeps another copy waiting.
   lock_.Reset();
   lockedPath_ = path;
-  return lock_.Take(CreateMutexA(nullptr, FALSE, LockName(path).c_str()), lockWaitMs_);
+  return TakeLock(lock_, path, lockWaitMs_);
 }
 
-FileSnapshot SettingsFiles::Read(const char* path) {
+FileSnapshot SettingsFiles::Read(const std::wstring& path) {
   FileSnapshot snapshot;
+  SetSystemPath(readName_, path);
   // Shared for writing and deleting: an editor holding the file open must not hide its values.
-  UniqueKernelObject file =
-      Owned(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  UniqueKernelObject file = Owned(CreateFileW(
+      readName_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) {
-    const DWORD error = GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
-      snapshot.state = FileState::Missing;
+    switch (GetLastError()) {
+      case ERROR_PATH_NOT_FOUND:
+      case ERROR_INVALID_DRIVE:
+      case ERROR_NOT_READY:
+      case ERROR_BAD_NETPATH:
+      case ERROR_BAD_NET_NAME:
+        // The folder, drive or share is not there: said once a run, then taken as missing.
+        if (!unreachableReported_) {
+          unreachableReported_ = true;
+          throw Failure("The settings file's folder cannot be reached.");
+        }
+        [[fallthrough]];
+      case ERROR_FILE_NOT_FOUND:
+        snapshot.state = FileState::Missing;
+        break;
     }
     return snapshot;
   }
@@ -168,44 +173,42 @@ FileSnapshot SettingsFiles::Read(const char* path) {
   }
   // More than half the address space of a 32-bit process could never be held in memory.
   if (info.nFileSizeHigh != 0 || info.nFileSizeLow > 0x7FFFFFFFu) return snapshot;
-  std::string bytes;
-  bytes.reserve(info.nFileSizeLow);
-  char chunk[kChunk];
-  for (;;) {
-    DWORD got = 0;
-    if (!ReadFile(file.Get(), chunk, sizeof chunk, &got, nullptr)) return snapshot;
-    if (got == 0) break;
-    bytes.append(chunk, got);
+  // The size at the open: a writer replaces the file by a move, never in place.
+  snapshot.bytes.resize(info.nFileSizeLow);
+  DWORD got = 0;
+  if (!ReadFile(file.Get(), snapshot.bytes.data(), info.nFileSizeLow, &got, nullptr)) {
+    snapshot.bytes.clear();
+    return snapshot;
   }
+  snapshot.bytes.resize(got);
   snapshot.state = FileState::Read;
-  snapshot.bytes = std::move(bytes);
   snapshot.attributes = info.dwFileAttributes;
   return snapshot;
 }
 
-bool SettingsFiles::MayReplace(const char* path, const FileSnapshot& original) {
+bool SettingsFiles::MayReplace(const std::wstring& path, const FileSnapshot& original) {
   if ((original.attributes & FILE_ATTRIBUTE_READONLY) != 0) return false;
   // A path whose attributes cannot be read any more counts as a link too: its bits are all set.
-  return (GetFileAttributesA(path) & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+  return (GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
 }
 
-bool SettingsFiles::Replace(const char* file, std::string_view bytes,
+bool SettingsFiles::Replace(const std::wstring& file, std::string_view bytes,
                             const FileSnapshot& original) {
-  const std::string path = file;
-  const std::size_t nameStart = NameStart(path);
+  const std::wstring& path = file;
+  const std::size_t nameStart = path.rfind(L'\\') + 1;
   if (nameStart == path.size()) return false;
-  std::string tempPath;
+  std::wstring tempPath;
   UniqueKernelObject temp = CreateTempFile(path, nameStart, tempPath);
   if (!temp) return false;
   // The bytes reach the disk before the move, so a crash leaves either the old file or the new.
   bool ok = WriteAll(temp.Get(), bytes) && FlushFileBuffers(temp.Get());
   ok = CloseHandle(temp.Release()) && ok;
   const DWORD kept = original.attributes & kKeptAttributes;
-  if (ok && kept != 0) ok = SetFileAttributesA(tempPath.c_str(), kept) != 0;
-  ok = ok && MoveFileExA(tempPath.c_str(), path.c_str(),
+  if (ok && kept != 0) ok = SetFileAttributesW(tempPath.c_str(), kept) != 0;
+  ok = ok && MoveFileExW(tempPath.c_str(), path.c_str(),
                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
   if (!ok) {
-    (void)DeleteFileA(tempPath.c_str());
+    (void)DeleteFileW(tempPath.c_str());
     return false;
   }
   RemoveStaleTemps(path, nameStart);

@@ -2,7 +2,6 @@
 #include "platform/win32/Text_win32.h"
 
 #include "platform/win32/Failure_win32.h"
-#include "platform/win32/UniqueHandle_win32.h"
 #include "window/NumberText.h"
 
 namespace sorvane::win32 {
@@ -54,35 +53,27 @@ std::string AnsiFromWide(const std::wstring& text) {
 std::wstring WideFromAnsi(const std::string& text) {
   if (text.empty()) return {};
   const int length = Length(text.size());
-  const int size =
-      MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text.data(), length, nullptr, 0);
-  if (size <= 0) {
-    CPINFO info{};
-    // UTF-8 as the ANSI code page already puts U+FFFD for what does not decode.
-    if (GetCPInfo(CP_ACP, &info) && info.MaxCharSize <= 2) return DecodeEachCharacter(text);
-    const int loose = MultiByteToWideChar(CP_ACP, 0, text.data(), length, nullptr, 0);
-    if (loose <= 0) throw Failure("The text cannot be converted from ANSI.");
-    std::wstring wide(static_cast<std::size_t>(loose), L'\0');
-    (void)MultiByteToWideChar(CP_ACP, 0, text.data(), length, wide.data(), loose);
-    return wide;
-  }
-  std::wstring wide(static_cast<std::size_t>(size), L'\0');
-  (void)MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text.data(), length, wide.data(), size);
+  CPINFO info{};
+  // UTF-8 as the ANSI code page already puts U+FFFD for what does not decode.
+  if (GetCPInfo(CP_ACP, &info) && info.MaxCharSize <= 2) return DecodeEachCharacter(text);
+  const int loose = MultiByteToWideChar(CP_ACP, 0, text.data(), length, nullptr, 0);
+  if (loose <= 0) throw Failure("The text cannot be converted from ANSI.");
+  std::wstring wide(static_cast<std::size_t>(loose), L'\0');
+  (void)MultiByteToWideChar(CP_ACP, 0, text.data(), length, wide.data(), loose);
   return wide;
 }
 
 std::wstring ErrorText(DWORD error) {
-  wchar_t* buffer = nullptr;
-  const DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  const UniqueLocalMemory owned(buffer);
-  std::wstring text;
-  if (length > 0 && buffer != nullptr) text.assign(buffer, length);
-  while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' '))
-    text.pop_back();
-  if (text.empty()) text = L"Error " + IntegerText(error) + L".";
-  return text;
+  // The system's descriptions are a line or two; one that does not fit gives the code instead.
+  wchar_t buffer[512];
+  DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                error, 0, buffer, 512, nullptr);
+  while (length > 0 && (buffer[length - 1] == L'\n' || buffer[length - 1] == L'\r' ||
+                        buffer[length - 1] == L' ')) {
+    --length;
+  }
+  if (length == 0) return L"Error " + IntegerText(error) + L".";
+  return std::wstring(buffer, length);
 }
 
 }  // namespace sorvane::win32

@@ -37,7 +37,7 @@ int Run(HINSTANCE instance) {
   win32::Screen screen;
   win32::TopMost topMost;
   win32::SettingsFiles settingsFiles;
-  ProfileStore store(settingsFiles);
+  ProfileStore store(settingsFiles, &Mod_IniFile::IniPath, win32::SettingsFiles::kNewLineEnd);
   win32::HookLibrary hook(app.Path());
   win32::Form1Host host(instance);
 

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/posix/Utf8_posix.h"
 #include "settings/IniText.h"
 #include "tests/unit/posix/PosixProfileStore.h"
 
@@ -172,6 +173,28 @@ void CheckOnlyTheKeysLineChanged(const Input& in, std::string_view after) {
   }
 }
 
+// What the store reads and writes for a UTF-16 file: the text rules on its unit text, names and
+// values taken as the Linux store's UTF-8; a file with an odd last byte is never written.
+struct Utf16Expectation {
+  std::optional<std::string> read;  // UTF-8
+  std::string written;
+};
+
+Utf16Expectation ExpectUtf16(const Input& in, Utf16Order order) {
+  const std::string text = IniUnitText(in.file, order);
+  const auto units = [](std::string_view narrow) { return IniUnitTextOf(DecodeUtf8(narrow)); };
+  Utf16Expectation expected;
+  if (const auto found = IniFindValue(text, units(in.section), units(in.key))) {
+    expected.read = EncodeUtf8(IniWideOf(*found));
+  }
+  expected.written = std::string(in.file);
+  if (in.file.size() % 2 != 0) return expected;
+  const std::optional<std::string> changed =
+      IniWithValue(text, units(in.section), units(in.key), units(in.value));
+  if (changed && *changed != text) expected.written = IniUtf16Bytes(*changed, order);
+  return expected;
+}
+
 // The stored file, through the real store: a read changes nothing and finds what the text
 // rules find; a write leaves exactly the bytes the text rules make.
 void CheckRealFile(const Input& in, const std::optional<std::string>& changed) {
@@ -205,9 +228,16 @@ void CheckRealFile(const Input& in, const std::optional<std::string>& changed) {
   PosixProfileStore store;
   char buffer[kReadBuffer];
   store.GetString(section.c_str(), key.c_str(), "\x01", buffer, sizeof buffer, path.c_str());
-  const std::optional<std::string_view> found = IniFindValue(in.file, section, key);
-  const std::string expected =
-      found ? std::string(found->substr(0, kReadBuffer - 1)) : std::string("\x01");
+  const Utf16Order order = IniUtf16Order(in.file);
+  const Utf16Expectation utf16 =
+      order == Utf16Order::None ? Utf16Expectation{} : ExpectUtf16(in, order);
+  std::optional<std::string> found;
+  if (order != Utf16Order::None) {
+    found = utf16.read;
+  } else if (const auto value = IniFindValue(in.file, section, key)) {
+    found = std::string(*value);
+  }
+  const std::string expected = found ? found->substr(0, kReadBuffer - 1) : std::string("\x01");
   if (std::memcmp(buffer, expected.c_str(), expected.size() + 1) != 0) {
     Fail("the stored file reads otherwise than its bytes", in);
   }
@@ -219,7 +249,10 @@ void CheckRealFile(const Input& in, const std::optional<std::string>& changed) {
   }
 
   store.WriteString(section.c_str(), key.c_str(), value.c_str(), path.c_str());
-  if (readBack() != (changed ? *changed : std::string(in.file))) {
+  const std::string written = order != Utf16Order::None ? utf16.written
+                              : changed                 ? *changed
+                                                        : std::string(in.file);
+  if (readBack() != written) {
     Fail("the stored file differs from the text rules' bytes", in);
   }
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {

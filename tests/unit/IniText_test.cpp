@@ -280,3 +280,108 @@ TEST(IniText, WriteManyCopiesOfASection_AddsToTheFirstBlock) {
 
 }  // namespace
 }  // namespace sorvane
+
+namespace sorvane {
+namespace {
+
+// UTF-16 file bytes of an ASCII text: the byte-order mark, then each character in two bytes.
+std::string Utf16(const std::string& ascii, Utf16Order order) {
+  std::string bytes = order == Utf16Order::Big ? "\xFE\xFF" : "\xFF\xFE";
+  for (const char c : ascii) {
+    bytes += order == Utf16Order::Big ? "\0"s + c : std::string(1, c) + '\0';
+  }
+  return bytes;
+}
+
+TEST(IniText, NewLines_TakeTheFilesLineEndOrTheOneGivenForAFileWithoutAny) {
+  const WriteCase cases[] = {
+      {"empty file", "", "B", "k", "v", "[B]\r\nk=v\r\n"},
+      {"a byte-order mark alone", "\xEF\xBB\xBF", "B", "k", "v", "\xEF\xBB\xBF[B]\r\nk=v\r\n"},
+      {"one line without a line end", "[A]", "A", "k", "v", "[A]\r\nk=v\r\n"},
+      {"a file with LF keeps it", "[A]\nx=1\n", "B", "k", "v", "[A]\nx=1\n[B]\nk=v\n"},
+      {"a file with a lone CR keeps it", "[A]\r", "A", "k", "v", "[A]\rk=v\r"},
+  };
+  for (const WriteCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(IniWithValue(c.before, c.section, c.key, c.value, "\r\n"), c.after);
+  }
+}
+
+TEST(IniText, Utf16Order_IsTheByteOrderMarkOfEitherOrder) {
+  const struct {
+    std::string bytes;
+    Utf16Order order;
+  } cases[] = {
+      {"\xFF\xFE[\0"s, Utf16Order::Little},
+      {"\xFF\xFE", Utf16Order::Little},
+      {"\xFE\xFF\0["s, Utf16Order::Big},
+      {"\xEF\xBB\xBF[A]", Utf16Order::None},
+      {"[\0A\0]\0"s, Utf16Order::None},
+      {"\xFF", Utf16Order::None},
+      {"", Utf16Order::None},
+      {"\xFE\xFE", Utf16Order::None},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IniUtf16Order(c.bytes), c.order) << c.bytes;
+}
+
+// Every unit, whatever it is, comes back as it was, in either byte order: lone surrogates, the
+// mark itself, units whose bytes look like ASCII signs ('=' is 0x3D, '[' 0x5B).
+TEST(IniText, UnitText_GivesEveryUnitBackAsItWas) {
+  std::string little = "\xFF\xFE", big = "\xFE\xFF";
+  for (std::uint32_t unit = 0; unit <= 0xFFFF; unit += 0x3D) {
+    little += static_cast<char>(unit & 0xFF);
+    little += static_cast<char>(unit >> 8);
+    big += static_cast<char>(unit >> 8);
+    big += static_cast<char>(unit & 0xFF);
+  }
+  for (const std::string& bytes : {little, big}) {
+    const Utf16Order order = IniUtf16Order(bytes);
+    EXPECT_EQ(IniUtf16Bytes(IniUnitText(bytes, order), order), bytes);
+  }
+  // An odd last byte belongs to no unit.
+  EXPECT_EQ(IniUtf16Bytes(IniUnitText("\xFF\xFEk\0="s, Utf16Order::Little), Utf16Order::Little),
+            "\xFF\xFEk\0"s);
+}
+
+// Only ASCII units read as ASCII: U+3D5B and U+5B3D, whose bytes are '=' and '[', are no
+// header and no sign, and the mark is skipped as the rules skip a byte-order mark.
+TEST(IniText, UnitText_ReadsOnlyAsciiUnitsAsSigns) {
+  const std::string bytes = "\xFF\xFE[\0A\0]\0\n\0k\0=\0\x5B\x3D\n\0\x3D\x5B=\0x\0"s;
+  const std::string text = IniUnitText(bytes, Utf16Order::Little);
+  const std::optional<std::string_view> value = IniFindValue(text, "A", "k");
+  ASSERT_TRUE(value);
+  EXPECT_EQ(IniWideOf(*value), L"\u3D5B");
+  const std::optional<std::string_view> other = IniFindValue(text, "A", IniUnitTextOf(L"\u5B3D"));
+  ASSERT_TRUE(other);
+  EXPECT_EQ(IniWideOf(*other), L"x");
+}
+
+TEST(IniText, UnitTextOfWideText_TakesCharactersBeyondSixteenBitsAsSurrogatePairs) {
+  const std::wstring wide = L"F1 \u00E9\u30BF\U0001F600";
+  const std::string text = IniUnitTextOf(wide);
+  EXPECT_EQ(IniWideOf(text), wide);
+  EXPECT_EQ(IniUtf16Bytes(text, Utf16Order::Little),
+            "F\0"
+            "1\0 \0\xE9\0\xBF\x30\x3D\xD8\x00\xDE"s);
+  EXPECT_EQ(IniUtf16Bytes(text, Utf16Order::Big),
+            "\0F\0"
+            "1\0 \0\xE9\x30\xBF\xD8\x3D\xDE\x00"s);
+}
+
+// A Notepad "Unicode" file edited through its unit text: the new section in UTF-16, every other
+// byte as it was, in either byte order.
+TEST(IniText, Utf16FileEditedThroughItsUnitText_KeepsEveryOtherByte) {
+  for (const Utf16Order order : {Utf16Order::Little, Utf16Order::Big}) {
+    SCOPED_TRACE(order == Utf16Order::Big ? "big-endian" : "little-endian");
+    const std::string before = Utf16("[FTimer]\r\nF1=45\r\n", order);
+    const std::optional<std::string> after =
+        IniWithValue(IniUnitText(before, order), "Window", "Top", "0", "\n");
+    ASSERT_TRUE(after);
+    EXPECT_EQ(IniUtf16Bytes(*after, order),
+              Utf16("[FTimer]\r\nF1=45\r\n[Window]\r\nTop=0\r\n", order));
+    EXPECT_EQ(IniFindValue(IniUnitText(before, order), "FTimer", "F1"), "45");
+  }
+}
+
+}  // namespace
+}  // namespace sorvane

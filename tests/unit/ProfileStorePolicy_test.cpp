@@ -21,38 +21,48 @@ struct MemoryFile {
   bool unreadable = false;
   bool readOnly = false;
   std::uint32_t attributes = 0;
+  // Its folder cannot be reached.
+  bool unreachable = false;
 };
 
-// Files by path, links from one path to another, and a journal of every call the store makes:
-// "target a", "lock a", "read a", "may-replace a", "replace a".
+// Files by path, links from one path to another, and a journal of every file call the store
+// makes: "target a", "lock a", "read a", "may-replace a", "replace a"; the conversions it asks
+// for in a journal of their own. Paths are ASCII, and the narrow encoding is ASCII too.
 class MemoryFiles : public ISettingsFiles {
  public:
   std::string ToNarrow(const std::wstring& text) override {
-    calls.push_back("narrow");
+    conversions.push_back("narrow");
     if (failConversion) throw std::runtime_error("no such character");
     return fakes::Narrow(text);
   }
   std::wstring ToWide(const std::string& text) override {
-    calls.push_back("wide");
+    conversions.push_back("wide");
     if (failConversion) throw std::runtime_error("no such character");
     return std::wstring(text.begin(), text.end());
   }
-  const char* WriteTarget(const char* path) override {
-    calls.push_back(std::string("target ") + path);
+  const std::wstring* WriteTarget(const std::wstring& widePath) override {
+    const std::string path = fakes::Narrow(widePath);
+    calls.push_back("target " + path);
     const auto link = links.find(path);
-    if (link == links.end()) return path;
-    return link->second ? link->second->c_str() : nullptr;
+    if (link != links.end() && !link->second) return nullptr;
+    const std::string target = link == links.end() ? path : *link->second;
+    target_.assign(target.begin(), target.end());
+    return &target_;
   }
-  bool Lock(const char* path) override {
-    calls.push_back(std::string("lock ") + path);
+  bool Lock(const std::wstring& path) override {
+    calls.push_back("lock " + fakes::Narrow(path));
     return true;
   }
-  FileSnapshot Read(const char* path) override {
-    calls.push_back(std::string("read ") + path);
+  FileSnapshot Read(const std::wstring& widePath) override {
+    readPaths.push_back(widePath);
+    const std::string path = fakes::Narrow(widePath);
+    calls.push_back("read " + path);
     FileSnapshot snapshot;
     const auto file = files.find(path);
     if (file == files.end()) {
       snapshot.state = FileState::Missing;
+    } else if (file->second.unreachable) {
+      throw std::runtime_error("folder not there");
     } else if (!file->second.unreadable) {
       snapshot.state = FileState::Read;
       snapshot.bytes = file->second.bytes;
@@ -60,12 +70,14 @@ class MemoryFiles : public ISettingsFiles {
     }
     return snapshot;
   }
-  bool MayReplace(const char* path, const FileSnapshot&) override {
-    calls.push_back(std::string("may-replace ") + path);
-    return !files.at(path).readOnly;
+  bool MayReplace(const std::wstring& path, const FileSnapshot&) override {
+    calls.push_back("may-replace " + fakes::Narrow(path));
+    return !files.at(fakes::Narrow(path)).readOnly;
   }
-  bool Replace(const char* path, std::string_view bytes, const FileSnapshot& original) override {
-    calls.push_back(std::string("replace ") + path);
+  bool Replace(const std::wstring& widePath, std::string_view bytes,
+               const FileSnapshot& original) override {
+    const std::string path = fakes::Narrow(widePath);
+    calls.push_back("replace " + path);
     replacedOriginal = original;
     if (failReplace) return false;
     files[path].bytes = std::string(bytes);
@@ -76,9 +88,14 @@ class MemoryFiles : public ISettingsFiles {
   // nullopt: a link that leads nowhere a write may land.
   std::map<std::string, std::optional<std::string>> links;
   std::vector<std::string> calls;
+  std::vector<std::string> conversions;
+  std::vector<std::wstring> readPaths;
   std::optional<FileSnapshot> replacedOriginal;
   bool failConversion = false;
   bool failReplace = false;
+
+ private:
+  std::wstring target_;
 };
 
 constexpr char kFile[] = "Sorvane.ini";
@@ -265,7 +282,7 @@ TEST(ProfileStore, Conversions_AreTheFileLayersEncoding) {
   ProfileStore store(files);
   EXPECT_EQ(store.ToNarrow(L"F1\u00E9"), "F1?");
   EXPECT_EQ(store.ToWide("F1"), L"F1");
-  EXPECT_EQ(files.calls, (std::vector<std::string>{"narrow", "wide"}));
+  EXPECT_EQ(files.conversions, (std::vector<std::string>{"narrow", "wide"}));
 }
 
 TEST(ProfileStore, FailingConversion_IsReportedAndTheFileIsLeftAsItWas) {
@@ -284,7 +301,105 @@ TEST(ProfileStore, FailingConversion_IsReportedAndTheFileIsLeftAsItWas) {
 
   EXPECT_EQ(rig.box.shown, (std::vector<std::wstring>{L"no such character", L"no such character"}));
   EXPECT_EQ(files.files["D:\\Tools\\Sorvane.ini"].bytes, kSample);
-  for (const std::string& call : files.calls) EXPECT_EQ(call, "narrow");
+  EXPECT_EQ(files.calls, std::vector<std::string>{});
+  Mod_IniFile::Attach({});
+}
+
+std::string Utf16(const std::string& ascii, bool big = false) {
+  std::string bytes = big ? "\xFE\xFF" : "\xFF\xFE";
+  for (const char c : ascii) bytes += big ? std::string(1, '\0') + c : std::string(1, c) + '\0';
+  return bytes;
+}
+
+// A file saved as "Unicode" or "Unicode big endian": read in UTF-16, the new section written in
+// UTF-16 in the file's byte order, every other byte as it was.
+TEST(ProfileStore, Utf16File_IsReadAndEditedInItsOwnEncoding) {
+  for (const bool big : {false, true}) {
+    SCOPED_TRACE(big ? "big-endian" : "little-endian");
+    MemoryFiles files;
+    files.files[kFile].bytes = Utf16("[FTimer]\r\nF1=45\r\nF2=\"x\"\r\n", big);
+    ProfileStore store(files);
+    EXPECT_EQ(Read(store, "FTimer", "F1", "DEF"), "45");
+    EXPECT_EQ(Read(store, "ftimer", "F2", "DEF"), "x");
+    EXPECT_EQ(Read(store, "FTimer", "F3", "DEF"), "DEF");
+    store.WriteString("Window", "Top", "0", kFile);
+    store.WriteString("Window", "Front", "True", kFile);
+    EXPECT_EQ(files.files[kFile].bytes,
+              Utf16("[FTimer]\r\nF1=45\r\nF2=\"x\"\r\n[Window]\r\nTop=0\r\nFront=True\r\n", big));
+    // The same value again changes no byte, so the file is not replaced.
+    files.calls.clear();
+    store.WriteString("Window", "Top", "0", kFile);
+    EXPECT_NE(files.calls.back(), "replace Sorvane.ini");
+  }
+}
+
+TEST(ProfileStore, Utf16FileWithAnOddLastByte_IsReadButNeverWritten) {
+  MemoryFiles files;
+  const std::string odd = Utf16("[FTimer]\r\nF1=45\r\n") + "\r";
+  files.files[kFile].bytes = odd;
+  ProfileStore store(files);
+  EXPECT_EQ(Read(store, "FTimer", "F1", "DEF"), "45");
+  store.WriteString("Window", "Top", "0", kFile);
+  EXPECT_EQ(files.files[kFile].bytes, odd);
+  EXPECT_NE(files.calls.back(), "replace Sorvane.ini");
+}
+
+// The file's own line end wins; only a file that has none takes the system's.
+TEST(ProfileStore, NewLines_TakeTheFilesLineEndOrTheSystems) {
+  const struct {
+    const char* name;
+    std::optional<std::string> before;
+    std::string after;
+  } cases[] = {
+      {"a new file", std::nullopt, "[Window]\r\nTop=1\r\n"},
+      {"an empty file", "", "[Window]\r\nTop=1\r\n"},
+      {"an empty UTF-16 file", Utf16(""), Utf16("[Window]\r\nTop=1\r\n")},
+      {"a file with LF", "[FTimer]\nF1=1\n", "[FTimer]\nF1=1\n[Window]\nTop=1\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryFiles files;
+    if (c.before) files.files[kFile].bytes = *c.before;
+    ProfileStore store(files, nullptr, "\r\n");
+    store.WriteString("Window", "Top", "1", kFile);
+    EXPECT_EQ(files.files[kFile].bytes, c.after);
+  }
+}
+
+// An error of the file layer (a folder that cannot be reached) ends the read or the write: the
+// settings module's warning box shows it, and nothing is written.
+TEST(ProfileStore, FileLayerError_IsReportedAndNothingIsWritten) {
+  fakes::Rig rig;
+  MemoryFiles files;
+  files.files["D:\\Tools\\Sorvane.ini"].unreachable = true;
+  ProfileStore store(files);
+  Mod_IniFile::Attach({&store, &rig.box, &rig.app});
+  Mod_IniFile::InitIniPath();
+  std::wstring section = L"FTimer", key = L"F1", def = L"DEF", file;
+  EXPECT_EQ(Mod_IniFile::ReadIni(section, key, def, file), L"");
+  std::wstring value = L"1";
+  Mod_IniFile::WriteIni(section, key, value, file);
+  EXPECT_EQ(rig.box.shown, (std::vector<std::wstring>{L"folder not there", L"folder not there"}));
+  EXPECT_EQ(files.calls.back(), "read D:\\Tools\\Sorvane.ini");
+  Mod_IniFile::Attach({});
+}
+
+// The narrow name of the settings file may have lost characters the narrow encoding lacks; the
+// store reaches the file by the wide path it stands for. Any other name is taken as it reads.
+TEST(ProfileStore, SettingsFileNamedByItsNarrowForm_IsReachedByItsWidePath) {
+  fakes::Rig rig;
+  rig.app.path = L"C:\\\u30BF\u30A4\u30DE\u30FC";
+  MemoryFiles files;
+  ProfileStore store(files, &Mod_IniFile::IniPath);
+  Mod_IniFile::Attach({&store, &rig.box, &rig.app});
+  Mod_IniFile::InitIniPath();
+  std::wstring section = L"FTimer", key = L"F1", def, file;
+  (void)Mod_IniFile::ReadIni(section, key, def, file);
+  EXPECT_EQ(Read(store, "FTimer", "F1", "", "C:\\????\\Other.ini"), "");
+  EXPECT_EQ(files.readPaths,
+            (std::vector<std::wstring>{L"C:\\\u30BF\u30A4\u30DE\u30FC\\Sorvane.ini",
+                                       L"C:\\????\\Other.ini"}));
+  EXPECT_TRUE(rig.box.shown.empty());
   Mod_IniFile::Attach({});
 }
 

@@ -7,7 +7,8 @@ cases="window_opens_as_laid_out bar_shrinks_tick_by_tick key_restarts_row_and_f1
   session_end_saves_state no_settings_file
   missing_hook_library rows_run_side_by_side
   closes_with_drop_down_open closes_during_warning_box hook_survives_stalled_window_thread
-  manifest_declares_the_program readme_in_zip_keeps_bom_and_crlf"
+  manifest_declares_the_program readme_in_zip_keeps_bom_and_crlf
+  notepad_unicode_settings_file new_settings_file_gets_crlf folder_outside_the_ansi_code_page"
 
 # Frame position "x y" in pixels, from the driver's geometry line.
 frame_position() { driver geometry | awk '{print $2, $3}'; }
@@ -256,4 +257,62 @@ readme_in_zip_keeps_bom_and_crlf() {
   grep -q 'メニュー > 閉じる' "$readme" || { detail="the menu names are missing"; return 1; }
   grep -q 'light-cyan bar' "$readme" && ! grep -qi blue "$readme" ||
     { detail="the bar's colour: $(grep -io '[a-z-]* bar' "$readme" | head -n 1)"; return 1; }
+}
+
+# UTF-16 LE bytes, with the byte-order mark, of the text on stdin with CRLF line ends.
+utf16_crlf() { printf '\xFF\xFE'; sed 's/$/\r/' | iconv -f UTF-8 -t UTF-16LE; }
+
+# What a close writes to a file that had no Window section, for the window where it stands.
+window_section() { printf '[Window]\nTop=%s\nLeft=%s\nFront=\n' "$(($2 * 15))" "$(($1 * 15))"; }
+
+# Notepad's "Unicode": the durations read, and the Window section written in UTF-16 after every
+# byte the file had.
+notepad_unicode_settings_file() {
+  prepare_app hook no-settings
+  durations | utf16_crlf >"$ini"
+  cp "$ini" "$work/before.ini"
+  start_app
+  expect "key label 1" shows driver key-text 0 "F1  (10s)" || return 1
+  expect "key label 12" shows driver key-text 11 "F12 (1.5s)" || return 1
+  local x y
+  read -r x y < <(frame_position)
+  [ -n "$x" ] || { detail="no window"; return 1; }
+  close_by close-box || return 1
+  { cat "$work/before.ini"; window_section "$x" "$y" | sed 's/$/\r/' | iconv -f UTF-8 -t UTF-16LE; } \
+    >"$work/expected.ini"
+  cmp -s "$ini" "$work/expected.ini" ||
+    { detail="file after close: $(od -An -c "$ini" | tr -s ' ' | tail -c 200)"; return 1; }
+}
+
+new_settings_file_gets_crlf() {
+  prepare_app hook no-settings
+  start_app
+  local x y
+  read -r x y < <(frame_position)
+  [ -n "$x" ] || { detail="no window"; return 1; }
+  close_by menu || return 1
+  window_section "$x" "$y" | sed 's/$/\r/' >"$work/expected.ini"
+  cmp -s "$ini" "$work/expected.ini" || { detail="file: $(od -An -c "$ini" | tr -s ' ')"; return 1; }
+}
+
+# The program in a folder named タイマー under code page 1252, which cannot name it: the durations
+# read and the state saved through the folder's wide path. The locale is C.UTF-8, code page 1252
+# as en_US.UTF-8 gives it: a locale the C library lacks would leave Wine with ASCII file names.
+folder_outside_the_ansi_code_page() {
+  local own_app=$app
+  app=$work/タイマー
+  ini=$app/Sorvane.ini
+  { durations; printf '[Window]\nTop=1200\nLeft=600\n'; } | prepare_app
+  LANG=C.UTF-8 LC_ALL=C.UTF-8 start_app
+  local rc=0
+  if expect "key label 2" shows driver key-text 1 "F2  (600s)" &&
+    expect "restored position" "40 80" frame_position &&
+    close_by close-box; then
+    expect "saved" "Top=1200 Left=600 Front=" saved_window || rc=1
+  else
+    rc=1
+  fi
+  app=$own_app
+  ini=$app/Sorvane.ini
+  return "$rc"
 }

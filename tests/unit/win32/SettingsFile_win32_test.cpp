@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "platform/win32/Text_win32.h"
 #include "platform/win32/UniqueHandle_win32.h"
 #include "settings/ProfileStore.h"
 
@@ -142,7 +143,7 @@ bool AnotherCopyGetsTheLock(const std::string& path) {
   bool got = false;
   OnAnotherThread([&] {
     SettingsFiles other(kShortWaitMs);
-    got = other.Lock(path.c_str());
+    got = other.Lock(WideFromAnsi(path));
   });
   return got;
 }
@@ -152,9 +153,9 @@ TEST(SettingsFilesWin32, LockHeldByOneCopy_KeepsEveryOtherCopyOutOfThatFileOnly)
   ASSERT_TRUE(folder.Created());
   const std::string file = folder / "Sorvane.ini";
   SettingsFiles first;
-  ASSERT_TRUE(first.Lock(file.c_str()));
+  ASSERT_TRUE(first.Lock(WideFromAnsi(file)));
   // A second write of the same copy keeps the lock it has.
-  ASSERT_TRUE(first.Lock(file.c_str()));
+  ASSERT_TRUE(first.Lock(WideFromAnsi(file)));
 
   std::string upper = file, slashes = file;
   for (char& c : upper) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
@@ -181,14 +182,14 @@ TEST(SettingsFilesWin32, LockOfACopyThatWent_IsFreeForTheNext) {
   const std::string file = folder / "Sorvane.ini";
   {
     SettingsFiles first;
-    ASSERT_TRUE(first.Lock(file.c_str()));
+    ASSERT_TRUE(first.Lock(WideFromAnsi(file)));
   }
   EXPECT_TRUE(AnotherCopyGetsTheLock(file));
 
   // A copy that locks another file gives up the first one.
   SettingsFiles moving;
-  ASSERT_TRUE(moving.Lock(file.c_str()));
-  ASSERT_TRUE(moving.Lock((folder / "Other.ini").c_str()));
+  ASSERT_TRUE(moving.Lock(WideFromAnsi(file)));
+  ASSERT_TRUE(moving.Lock(WideFromAnsi(folder / "Other.ini")));
   EXPECT_TRUE(AnotherCopyGetsTheLock(file));
   EXPECT_FALSE(AnotherCopyGetsTheLock(folder / "Other.ini"));
 }
@@ -202,11 +203,11 @@ TEST(SettingsFilesWin32, LockOfACopyThatEndedWithoutReleasingIt_IsTakenOver) {
   bool locked = false;
   OnAnotherThread([&] {
     ended = new SettingsFiles;
-    locked = ended->Lock(file.c_str());
+    locked = ended->Lock(WideFromAnsi(file));
   });
   ASSERT_TRUE(locked);
   SettingsFiles next(kShortWaitMs);
-  EXPECT_TRUE(next.Lock(file.c_str()));
+  EXPECT_TRUE(next.Lock(WideFromAnsi(file)));
   delete ended;
 }
 
@@ -216,7 +217,7 @@ TEST(SettingsFilesWin32, WriteWhileAnotherCopyHoldsTheLockTooLong_GoesAheadAnywa
   const std::string file = folder / "Sorvane.ini";
   TempFolder::Write(file, kSample);
   SettingsFiles holding;
-  ASSERT_TRUE(holding.Lock(file.c_str()));
+  ASSERT_TRUE(holding.Lock(WideFromAnsi(file)));
   OnAnotherThread([&] {
     SettingsFiles files(kShortWaitMs);
     ProfileStore(files).WriteString("Window", "Top", "1", file.c_str());

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The core's unit tests as the Windows program ships them: cross-built for i686 with MinGW-w64
-# (preset win32-unit) and run under Wine in a fresh prefix, with the ANSI code page 932.
+# (preset win32-unit) and run under Wine in a fresh prefix, with the ANSI code page 932; the
+# settings file layer's tests run once more with code page 1252 (LANG=C.UTF-8), where a
+# Japanese folder name is outside the ANSI code page.
 # Ends with one line, "win32 unit: N passed, M failed"; fails if a test failed or a test program
 # did not run to its end.
 # Usage: tests/unit/win32/run.sh
@@ -60,18 +62,20 @@ if [ "$acp" != "932" ]; then
   finish
 fi
 
-for program in "${programs[@]}"; do
-  name=$(basename "$program" .exe)
-  log=$work/$name.log
-  timeout 60 wine "$program" --gtest_color=no 2>&1 | tr -d '\r' >"$log"
-  status=${PIPESTATUS[0]}
+# run_program <program> <log name> [gtest arguments]: runs one test program and counts its tests.
+run_program() {
+  local program=$1 name=$2
+  shift 2
+  local log=$work/$name.log
+  timeout 60 wine "$program" --gtest_color=no "$@" 2>&1 | tr -d '\r' >"$log"
+  local status=${PIPESTATUS[0]}
+  local ok bad skipped last_run ended=0
   ok=$(grep -c '^\[       OK \] ' "$log")
   bad=$(grep -c '^\[  FAILED  \] .* ([0-9]* ms)$' "$log")
   skipped=$(grep '^\[  SKIPPED \] .* ([0-9]* ms)$' "$log")
   passed=$((passed + ok))
   failed=$((failed + bad))
   last_run=$(grep -n '^\[ RUN      \] ' "$log" | tail -n 1 | cut -d: -f1)
-  ended=0
   grep -q '^\[==========\] .* ran\.' "$log" && ended=1
   if [ "$bad" -gt 0 ]; then
     echo "$name:"
@@ -87,6 +91,21 @@ for program in "${programs[@]}"; do
     failed=$((failed + 1))
   fi
   if [ -n "$skipped" ]; then echo "$skipped"; fi
+}
+
+for program in "${programs[@]}"; do
+  SORVANE_ANSI_CODE_PAGE=932 run_program "$program" "$(basename "$program" .exe)"
+done
+
+# The settings file's tests again with the ANSI code page 1252, which a process takes from its
+# own locale; SORVANE_ANSI_CODE_PAGE makes the run check that it did. C.UTF-8 rather than
+# en_US.UTF-8, which may not be installed: Wine under a locale the C library lacks names Unix
+# files in ASCII and cannot reach a Japanese folder at all.
+for program in "${programs[@]}"; do
+  case $program in *sorvane_win32_tests.exe) ;; *) continue ;; esac
+  LANG=C.UTF-8 LC_ALL=C.UTF-8 SORVANE_ANSI_CODE_PAGE=1252 \
+    run_program "$program" "$(basename "$program" .exe)-1252" \
+    --gtest_filter='SettingsFileTextWin32.*'
 done
 
 finish

@@ -1,0 +1,274 @@
+// The Windows settings file on real files, as users keep it: Notepad's UTF-16, CRLF in a new
+// file, folders outside the ANSI code page, paths beyond 260 characters, a folder that is gone.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/win32/SettingsFile_win32.h"
+#include "platform/win32/UniqueHandle_win32.h"
+#include "settings/Mod_IniFile.h"
+#include "settings/ProfileStore.h"
+
+namespace sorvane::win32 {
+namespace {
+
+using namespace std::string_literals;
+
+UniqueKernelObject Opened(HANDLE handle) {
+  return UniqueKernelObject(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
+}
+
+// The \\?\ form, so that the tests reach paths of any length themselves.
+std::wstring Long(const std::wstring& path) { return L"\\\\?\\" + path; }
+
+void WriteFileBytes(const std::wstring& path, const std::string& bytes) {
+  const UniqueKernelObject file =
+      Opened(CreateFileW(Long(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_TRUE(file);
+  DWORD written = 0;
+  EXPECT_TRUE(
+      WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
+}
+
+std::string ReadFileBytes(const std::wstring& path) {
+  const UniqueKernelObject file =
+      Opened(CreateFileW(Long(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return "<missing>";
+  std::string bytes;
+  char chunk[4096];
+  DWORD got = 0;
+  while (ReadFile(file.Get(), chunk, sizeof chunk, &got, nullptr) && got > 0) {
+    bytes.append(chunk, got);
+  }
+  return bytes;
+}
+
+// A fresh folder `name` (and the folders under it named in `below`) in the temporary folder,
+// removed with what it holds.
+class WideFolder {
+ public:
+  explicit WideFolder(const std::wstring& name) {
+    wchar_t base[MAX_PATH];
+    const DWORD length = GetTempPathW(MAX_PATH, base);
+    path_.assign(base, length);
+    if (!path_.empty() && path_.back() != L'\\') path_ += L'\\';
+    path_ += L"sorvane-" + std::to_wstring(GetCurrentProcessId()) + L"-" + name;
+    created_ = CreateDirectoryW(Long(path_).c_str(), nullptr) != 0;
+  }
+  WideFolder(const WideFolder&) = delete;
+  WideFolder& operator=(const WideFolder&) = delete;
+  ~WideFolder() { RemoveAll(path_); }
+
+  bool Created() const { return created_; }
+  const std::wstring& Path() const { return path_; }
+  std::wstring operator/(const std::wstring& name) const { return path_ + L"\\" + name; }
+
+  // Folders inside this one, each inside the one before; the last one's path.
+  std::wstring MakeFolders(const std::vector<std::wstring>& names) {
+    std::wstring path = path_;
+    for (const std::wstring& name : names) {
+      path += L"\\" + name;
+      if (!CreateDirectoryW(Long(path).c_str(), nullptr)) return L"";
+    }
+    return path;
+  }
+
+  std::vector<std::wstring> Names() const {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found{};
+    const HANDLE first = FindFirstFileW(Long(path_ + L"\\*").c_str(), &found);
+    const UniqueFind search(first == INVALID_HANDLE_VALUE ? nullptr : first);
+    if (!search) return names;
+    do {
+      const std::wstring name = found.cFileName;
+      if (name != L"." && name != L"..") names.push_back(name);
+    } while (FindNextFileW(search.Get(), &found));
+    return names;
+  }
+
+ private:
+  static void RemoveAll(const std::wstring& folder) {
+    WIN32_FIND_DATAW found{};
+    const HANDLE first = FindFirstFileW(Long(folder + L"\\*").c_str(), &found);
+    if (const UniqueFind search(first == INVALID_HANDLE_VALUE ? nullptr : first); search) {
+      do {
+        const std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..") continue;
+        const std::wstring path = folder + L"\\" + name;
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+          RemoveAll(path);
+        } else {
+          (void)DeleteFileW(Long(path).c_str());
+        }
+      } while (FindNextFileW(search.Get(), &found));
+    }
+    (void)RemoveDirectoryW(Long(folder).c_str());
+  }
+
+  std::wstring path_;
+  bool created_ = false;
+};
+
+// The program's settings module over the real Windows store, in the folder given, with a box
+// that counts what it is asked to show.
+class ProgramSettings : public IAppInfo, public IMessageBox {
+ public:
+  explicit ProgramSettings(std::wstring folder) : folder_(std::move(folder)) {
+    Mod_IniFile::Attach({&store_, this, this});
+    Mod_IniFile::InitIniPath();
+  }
+  ProgramSettings(const ProgramSettings&) = delete;
+  ProgramSettings& operator=(const ProgramSettings&) = delete;
+  ~ProgramSettings() override { Mod_IniFile::Attach({}); }
+
+  std::wstring Read(const wchar_t* section, const wchar_t* key) {
+    std::wstring s = section, k = key, def, file;
+    return Mod_IniFile::ReadIni(s, k, def, file);
+  }
+  void Write(const wchar_t* section, const wchar_t* key, const wchar_t* value) {
+    std::wstring s = section, k = key, v = value, file;
+    Mod_IniFile::WriteIni(s, k, v, file);
+  }
+
+  std::wstring Title() const override { return L"Sorvane"; }
+  std::int16_t Major() const override { return 1; }
+  std::int16_t Minor() const override { return 0; }
+  std::wstring Path() const override { return folder_; }
+  std::wstring ExeName() const override { return L"Sorvane"; }
+  wchar_t DirSeparator() const override { return L'\\'; }
+  void Show(const std::wstring& text, int, const std::wstring&) override { shown.push_back(text); }
+
+  std::vector<std::wstring> shown;
+
+ private:
+  std::wstring folder_;
+  SettingsFiles files_;
+  ProfileStore store_{files_, &Mod_IniFile::IniPath, SettingsFiles::kNewLineEnd};
+};
+
+std::string Utf16(const std::string& ascii, bool big = false) {
+  std::string bytes = big ? "\xFE\xFF" : "\xFF\xFE";
+  for (const char c : ascii) bytes += big ? "\0"s + c : std::string(1, c) + '\0';
+  return bytes;
+}
+
+constexpr char kDurations[] = "[FTimer]\r\nF1=45\r\n; Notepad\r\nF2=90\r\n";
+
+void ExpectShutDownWrites(ProgramSettings& settings) {
+  settings.Write(L"Window", L"Top", L"0");
+  settings.Write(L"Window", L"Left", L"0");
+  settings.Write(L"Window", L"Front", L"True");
+}
+
+// The run says which ANSI code page it started this program with (run.sh: 932, then 1252).
+TEST(SettingsFileTextWin32, AnsiCodePage_IsTheOneTheRunAsksFor) {
+  const char* const wanted = std::getenv("SORVANE_ANSI_CODE_PAGE");
+  if (wanted == nullptr) GTEST_SKIP() << "SORVANE_ANSI_CODE_PAGE is not set";
+  EXPECT_EQ(GetACP(), static_cast<UINT>(std::atoi(wanted)));
+}
+
+// Notepad's "Unicode" (and "Unicode big endian"): the durations read, the Window section written
+// in the file's own UTF-16, every other byte as it was.
+TEST(SettingsFileTextWin32, Utf16File_IsReadAndEditedInUtf16) {
+  for (const bool big : {false, true}) {
+    SCOPED_TRACE(big ? "big-endian" : "little-endian");
+    WideFolder folder(big ? L"utf16be" : L"utf16le");
+    ASSERT_TRUE(folder.Created());
+    WriteFileBytes(folder / L"Sorvane.ini", Utf16(kDurations, big));
+    ProgramSettings settings(folder.Path());
+    EXPECT_EQ(settings.Read(L"FTimer", L"F1"), L"45");
+    EXPECT_EQ(settings.Read(L"FTimer", L"F2"), L"90");
+    ExpectShutDownWrites(settings);
+    EXPECT_EQ(ReadFileBytes(folder / L"Sorvane.ini"),
+              Utf16(kDurations + "[Window]\r\nTop=0\r\nLeft=0\r\nFront=True\r\n"s, big));
+    EXPECT_TRUE(settings.shown.empty());
+  }
+}
+
+TEST(SettingsFileTextWin32, NewOrEmptyFile_GetsCrlfAndAnExistingFileKeepsItsLineEnds) {
+  const struct {
+    const char* name;
+    const char* before;  // null: no file
+    std::string after;
+  } cases[] = {
+      {"no file", nullptr, "[Window]\r\nTop=0\r\nLeft=0\r\nFront=True\r\n"},
+      {"an empty file", "", "[Window]\r\nTop=0\r\nLeft=0\r\nFront=True\r\n"},
+      {"a file with LF", "[FTimer]\nF1=45\n",
+       "[FTimer]\nF1=45\n[Window]\nTop=0\nLeft=0\nFront=True\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WideFolder folder(L"line-ends");
+    ASSERT_TRUE(folder.Created());
+    if (c.before != nullptr) WriteFileBytes(folder / L"Sorvane.ini", c.before);
+    ProgramSettings settings(folder.Path());
+    ExpectShutDownWrites(settings);
+    EXPECT_EQ(ReadFileBytes(folder / L"Sorvane.ini"), c.after);
+  }
+}
+
+// A folder the ANSI code page cannot name (タイマー in code page 1252, Ünïcødé-ä in 932), and
+// one that it can (タイマー in 932): the file is read and saved all the same, and its text stays
+// in the ANSI code page. The test program runs under both code pages.
+TEST(SettingsFileTextWin32, FolderNamedOutsideTheAnsiCodePage_IsReadAndSaved) {
+  for (const wchar_t* name : {L"\u30BF\u30A4\u30DE\u30FC", L"\u00DCn\u00EFc\u00F8d\u00E9-\u00E4"}) {
+    SCOPED_TRACE(GetACP());
+    WideFolder folder(name);
+    ASSERT_TRUE(folder.Created());
+    WriteFileBytes(folder / L"Sorvane.ini", kDurations);
+    {
+      ProgramSettings settings(folder.Path());
+      EXPECT_EQ(settings.Read(L"FTimer", L"F1"), L"45");
+      ExpectShutDownWrites(settings);
+      EXPECT_TRUE(settings.shown.empty());
+    }
+    EXPECT_EQ(ReadFileBytes(folder / L"Sorvane.ini"),
+              kDurations + "[Window]\r\nTop=0\r\nLeft=0\r\nFront=True\r\n"s);
+    EXPECT_EQ(folder.Names(), std::vector<std::wstring>{L"Sorvane.ini"});
+  }
+}
+
+TEST(SettingsFileTextWin32, PathLongerThan260Characters_IsReadAndSaved) {
+  WideFolder folder(L"long");
+  ASSERT_TRUE(folder.Created());
+  const std::wstring deep =
+      folder.MakeFolders(std::vector<std::wstring>(6, std::wstring(60, L'x')));
+  ASSERT_FALSE(deep.empty());
+  ASSERT_GT(deep.size() + sizeof "\\Sorvane.ini", 300u);
+  WriteFileBytes(deep + L"\\Sorvane.ini", kDurations);
+  ProgramSettings settings(deep);
+  EXPECT_EQ(settings.Read(L"FTimer", L"F2"), L"90");
+  ExpectShutDownWrites(settings);
+  EXPECT_EQ(ReadFileBytes(deep + L"\\Sorvane.ini"),
+            kDurations + "[Window]\r\nTop=0\r\nLeft=0\r\nFront=True\r\n"s);
+  EXPECT_TRUE(settings.shown.empty());
+}
+
+// A folder that is gone: one warning box for the whole run, every read empty, nothing written.
+// A file that is only missing, in a folder that is there, says nothing.
+TEST(SettingsFileTextWin32, MissingFolder_GivesOneBoxPerRun) {
+  WideFolder folder(L"gone");
+  ASSERT_TRUE(folder.Created());
+  {
+    ProgramSettings settings(folder / L"no such folder");
+    for (int row = 1; row <= 12; ++row) {
+      EXPECT_EQ(settings.Read(L"FTimer", (L"F" + std::to_wstring(row)).c_str()), L"");
+    }
+    ExpectShutDownWrites(settings);
+    EXPECT_EQ(settings.shown.size(), 1u);
+  }
+  {
+    ProgramSettings settings(folder.Path());
+    EXPECT_EQ(settings.Read(L"FTimer", L"F1"), L"");
+    EXPECT_TRUE(settings.shown.empty());
+  }
+  EXPECT_TRUE(folder.Names().empty());
+}
+
+}  // namespace
+}  // namespace sorvane::win32
