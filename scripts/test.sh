@@ -53,6 +53,7 @@ script() {  # path, arguments...: a stage's own script, which must be there and 
 echo "=== dependencies"
 bash scripts/install-deps.sh all || { echo "dependency install failed"; exit 1; }
 
+stage "every C++ file formatted by .clang-format" script scripts/check-format.sh
 stage "linux build" bash -c "cmake --preset linux >/dev/null && cmake --build build/linux -j $jobs"
 stage "linux tests (unit and end-to-end under Xvfb)" \
   ctest --test-dir build/linux --output-on-failure -j "$jobs" --timeout 600

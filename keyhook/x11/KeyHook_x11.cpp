@@ -22,8 +22,8 @@
 
 namespace {
 
-using sorvane::fltk::PipeEnds;
 using sorvane::UniqueHandle;
+using sorvane::fltk::PipeEnds;
 using UniqueDisplay = UniqueHandle<Display*, &XCloseDisplay>;
 // Memory that Xlib handed out, given back with XFree.
 template <typename T>

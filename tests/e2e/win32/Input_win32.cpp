@@ -85,12 +85,13 @@ WORD KeyCode(const std::string& name) {
     if (n >= 1 && n <= 24) return static_cast<WORD>(VK_F1 + n - 1);
   }
   static const std::pair<const char*, WORD> kNamed[] = {
-      {"Escape", VK_ESCAPE}, {"Enter", VK_RETURN}, {"Space", VK_SPACE},   {"Tab", VK_TAB},
-      {"Back", VK_BACK},     {"Left", VK_LEFT},    {"Delete", VK_DELETE}, {"Shift", VK_SHIFT},
-      {"Control", VK_CONTROL}, {"Alt", VK_MENU},   {"LWin", VK_LWIN}};
+      {"Escape", VK_ESCAPE},   {"Enter", VK_RETURN}, {"Space", VK_SPACE},   {"Tab", VK_TAB},
+      {"Back", VK_BACK},       {"Left", VK_LEFT},    {"Delete", VK_DELETE}, {"Shift", VK_SHIFT},
+      {"Control", VK_CONTROL}, {"Alt", VK_MENU},     {"LWin", VK_LWIN}};
   for (const auto& [known, code] : kNamed)
     if (name == known) return code;
-  if (name.size() == 1 && ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= '0' && name[0] <= '9')))
+  if (name.size() == 1 &&
+      ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= '0' && name[0] <= '9')))
     return static_cast<WORD>(name[0]);
   return 0;
 }
