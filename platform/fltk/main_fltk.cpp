@@ -68,7 +68,7 @@ int Run() {
   fltk::WarningBox messageBox;
   fltk::HookLibrary hook(app.Folder());
   posix::SettingsFiles settingsFiles;
-  ProfileStore store(settingsFiles);
+  ProfileStore store(settingsFiles, &Mod_IniFile::IniPath);
   // With the executable's folder unknown no settings file is named, so none is touched.
   fltk::NoSettings noSettings;
   IProfileStore& settings = app.FolderKnown() ? static_cast<IProfileStore&>(store) : noSettings;

@@ -91,14 +91,15 @@ void RemoveStaleTemps(const std::string& folder, const std::string& name) {
 
 }  // namespace
 
-// The settings path comes through here with the folder's bytes that are not UTF-8 as
-// U+DC80..U+DCFF; a text read from the file never holds those units (ToWide gives U+FFFD).
+// Paths come through here with the folder's bytes that are not UTF-8 as U+DC80..U+DCFF, and go
+// to the system as those bytes again; a text read from the file never holds those units (ToWide
+// gives U+FFFD).
 std::string SettingsFiles::ToNarrow(const std::wstring& text) { return EncodePath(text); }
 
 std::wstring SettingsFiles::ToWide(const std::string& text) { return DecodeUtf8(text); }
 
 bool SettingsFiles::Lock(const std::wstring& path) {
-  const std::string folder = FolderOf(EncodeUtf8(path));
+  const std::string folder = FolderOf(EncodePath(path));
   if (lock_ && folder == lockedFolder_) return lockHeld_;
   lockHeld_ = false;
   lock_.Reset(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -116,7 +117,7 @@ bool SettingsFiles::Lock(const std::wstring& path) {
 FileSnapshot SettingsFiles::Read(const std::wstring& path) {
   FileSnapshot snapshot;
   // O_NONBLOCK: a FIFO put where the file should be must not hang the program in open().
-  const UniqueFd fd(open(EncodeUtf8(path).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  const UniqueFd fd(open(EncodePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (!fd) {
     if (errno == ENOENT) snapshot.state = FileState::Missing;
     return snapshot;
@@ -142,12 +143,12 @@ FileSnapshot SettingsFiles::Read(const std::wstring& path) {
 }
 
 const std::wstring* SettingsFiles::WriteTarget(const std::wstring& path) {
-  std::string current = EncodeUtf8(path);
+  std::string current = EncodePath(path);
   for (int hop = 0; hop < kMaxLinkHops; ++hop) {
     struct stat info {};
     if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
-      target_ = DecodeUtf8(current);
-      return EncodeUtf8(target_) == current ? &target_ : nullptr;
+      target_ = DecodePath(current);
+      return EncodePath(target_) == current ? &target_ : nullptr;
     }
     std::string target(static_cast<std::size_t>(info.st_size) + 1, '\0');
     ssize_t n = readlink(current.c_str(), target.data(), target.size());
@@ -161,7 +162,7 @@ const std::wstring* SettingsFiles::WriteTarget(const std::wstring& path) {
 }
 
 bool SettingsFiles::MayReplace(const std::wstring& path, const FileSnapshot&) {
-  return faccessat(AT_FDCWD, EncodeUtf8(path).c_str(), W_OK, AT_EACCESS) == 0;
+  return faccessat(AT_FDCWD, EncodePath(path).c_str(), W_OK, AT_EACCESS) == 0;
 }
 
 // The process keeps its default SIGXFSZ action: a write beyond RLIMIT_FSIZE then ends the
@@ -169,7 +170,7 @@ bool SettingsFiles::MayReplace(const std::wstring& path, const FileSnapshot&) {
 // SIGXFSZ at start-up; this code never touches signals.
 bool SettingsFiles::Replace(const std::wstring& widePath, std::string_view bytes,
                             const FileSnapshot& original) {
-  const std::string path = EncodeUtf8(widePath);
+  const std::string path = EncodePath(widePath);
   const std::string folder = FolderOf(path);
   const std::string name = NameOf(path);
   if (name.empty()) return false;

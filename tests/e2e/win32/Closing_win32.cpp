@@ -116,12 +116,7 @@ int SendClose(const Args& args) {
   const std::wstring how = args.empty() ? L"" : args[0];
   if (how == L"close") return Say(PostMessageW(window, WM_CLOSE, 0, 0) != FALSE, "sent");
   if (how != L"session-end") return Say(false, "unknown close " + Utf8(how));
-  DWORD_PTR mayEnd = 0, ignored = 0;
-  SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 10000,
-                      &mayEnd);
-  if (mayEnd == 0) return Say(false, "the session may not end");
-  SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 10000,
-                      &ignored);
+  if (!EndSessionOf(window)) return Say(false, "the session may not end");
   return Say(true, "sent");
 }
 

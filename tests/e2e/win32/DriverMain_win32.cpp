@@ -150,13 +150,7 @@ int Cover(const Args&) {
 
 // What the system sends at log-off: may the session end, then it ends.
 int EndSession(const Args&) {
-  HWND window = Target();
-  DWORD_PTR mayEnd = 0, ignored = 0;
-  SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 10000,
-                      &mayEnd);
-  if (mayEnd == 0) return Say(false, "the session may not end");
-  SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 10000,
-                      &ignored);
+  if (!EndSessionOf(Target())) return Say(false, "the session may not end");
   return Say(true, "ended");
 }
 

@@ -22,6 +22,16 @@ int Say(bool ok, const std::string& text) {
   return ok ? 0 : 1;
 }
 
+bool EndSessionOf(HWND window) {
+  DWORD_PTR mayEnd = 0, ignored = 0;
+  SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 10000,
+                      &mayEnd);
+  if (mayEnd == 0) return false;
+  SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 10000,
+                      &ignored);
+  return true;
+}
+
 HWND Target() {
   HWND window = nullptr;
   PollUntil(kTimeout, [&] { return (window = FindVisible(kCaption)) != nullptr; });

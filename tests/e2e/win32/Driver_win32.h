@@ -30,6 +30,10 @@ int Say(bool ok, const std::string& text);
 // The program's visible window, waited for; ends the driver with exit code 2 when none comes.
 HWND Target();
 
+// What the system sends the window at log-off: may the session end, then it ends. False when the
+// window says the session may not end.
+bool EndSessionOf(HWND window);
+
 // Key-downs (plain or with Alt) a window got, by virtual-key code.
 using KeyDowns = std::map<WPARAM, int>;
 // Opens a window of the driver's own, brings it to the front and presses the keys there; waits

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/posix/SettingsFile_posix.h"
+#include "settings/Mod_IniFile.h"
 #include "settings/ProfileStore.h"
 
 namespace sorvane {
@@ -17,7 +18,7 @@ struct PosixFilesMember {
 
 class PosixProfileStore : private test::PosixFilesMember, public ProfileStore {
  public:
-  PosixProfileStore() : ProfileStore(files) {}
+  PosixProfileStore() : ProfileStore(files, &Mod_IniFile::IniPath) {}
 };
 
 }  // namespace sorvane

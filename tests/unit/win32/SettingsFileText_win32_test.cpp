@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "FileBytes_win32.h"
 #include "platform/win32/SettingsFile_win32.h"
 #include "platform/win32/UniqueHandle_win32.h"
 #include "settings/Mod_IniFile.h"
@@ -16,10 +17,6 @@ namespace sorvane::win32 {
 namespace {
 
 using namespace std::string_literals;
-
-UniqueKernelObject Opened(HANDLE handle) {
-  return UniqueKernelObject(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
-}
 
 // The \\?\ form, so that the tests reach paths of any length themselves.
 std::wstring Long(const std::wstring& path) { return L"\\\\?\\" + path; }
@@ -38,14 +35,7 @@ std::string ReadFileBytes(const std::wstring& path) {
   const UniqueKernelObject file =
       Opened(CreateFileW(Long(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return "<missing>";
-  std::string bytes;
-  char chunk[4096];
-  DWORD got = 0;
-  while (ReadFile(file.Get(), chunk, sizeof chunk, &got, nullptr) && got > 0) {
-    bytes.append(chunk, got);
-  }
-  return bytes;
+  return ReadAll(file);
 }
 
 // A fresh folder `name` (and the folders under it named in `below`) in the temporary folder,

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "FileBytes_win32.h"
 #include "platform/win32/Text_win32.h"
 #include "platform/win32/UniqueHandle_win32.h"
 #include "settings/ProfileStore.h"
@@ -20,10 +21,6 @@ constexpr char kSample[] = "[Window]\r\nTop=900\r\n; kept\r\nLeft=750\r\n";
 constexpr char kSampleAfter[] = "[Window]\r\nTop=1\r\n; kept\r\nLeft=750\r\n";
 // Long enough that a lock nobody holds is always had at once, short enough to keep tests quick.
 constexpr DWORD kShortWaitMs = 100;
-
-UniqueKernelObject Opened(HANDLE handle) {
-  return UniqueKernelObject(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
-}
 
 UniqueFind FindFirst(const std::string& pattern, WIN32_FIND_DATAA& found) {
   const HANDLE search = FindFirstFileA(pattern.c_str(), &found);
@@ -75,14 +72,7 @@ class TempFolder {
     const UniqueKernelObject file =
         Opened(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return "<missing>";
-    std::string bytes;
-    char chunk[4096];
-    DWORD got = 0;
-    while (ReadFile(file.Get(), chunk, sizeof chunk, &got, nullptr) && got > 0) {
-      bytes.append(chunk, got);
-    }
-    return bytes;
+    return ReadAll(file);
   }
 
   // Sets the last-write time of a file or folder to `seconds` before now.
