@@ -23,6 +23,51 @@ struct Form1Controls {
   IMenuItem* M_END = nullptr;
 };
 
+// The controls as a backend keeps them: labelAt(i) is the label at LabelIndex order i (array
+// by array in the layout's paint order, row by row), itemAt(i) the menu entry kMenu[i].
+template <typename LabelAt, typename ItemAt>
+Form1Controls ControlsOf(LabelAt labelAt, ITimer* timer, ItemAt itemAt) {
+  Form1Controls controls;
+  for (const layout::LabelStyle& style : layout::kLabelStyles) {
+    for (int row = 0; row < layout::kRows; ++row) {
+      ILabel* label = labelAt(layout::LabelIndex(style.array, row));
+      switch (style.array) {
+        case layout::LabelArray::Key:
+          controls.Lbl_Key[row] = label;
+          break;
+        case layout::LabelArray::Bar:
+          controls.Lbl_Bar[row] = label;
+          break;
+        case layout::LabelArray::Cover:
+          controls.Lbl_Bar2[row] = label;
+          break;
+        case layout::LabelArray::Time:
+          controls.Lbl_Time[row] = label;
+          break;
+      }
+    }
+  }
+  controls.Timer_bar = timer;
+  for (std::size_t i = 0; i < layout::kMenu.size(); ++i) {
+    IMenuItem* item = itemAt(i);
+    switch (layout::kMenu[i].id) {
+      case layout::MenuId::Menu:
+        controls.M_MENU = item;
+        break;
+      case layout::MenuId::Front:
+        controls.M_FRONT = item;
+        break;
+      case layout::MenuId::Sep01:
+        controls.M_SEP01 = item;
+        break;
+      case layout::MenuId::End:
+        controls.M_END = item;
+        break;
+    }
+  }
+  return controls;
+}
+
 // What the window reaches outside itself through.
 struct Form1Services {
   IFormWindow* window = nullptr;

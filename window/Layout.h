@@ -76,6 +76,11 @@ constexpr std::size_t StyleIndex(LabelArray array) {
   return i;
 }
 constexpr const LabelStyle& StyleOf(LabelArray array) { return kLabelStyles[StyleIndex(array)]; }
+// Where row `row` of a label array stands among all 48 labels kept array by array in
+// kLabelStyles' order, row by row: the order both backends keep and paint their labels in.
+constexpr std::size_t LabelIndex(LabelArray array, int row) {
+  return StyleIndex(array) * kRows + static_cast<std::size_t>(row);
+}
 static_assert(StyleIndex(LabelArray::Key) < kLabelStyles.size() &&
                   StyleIndex(LabelArray::Bar) < kLabelStyles.size() &&
                   StyleIndex(LabelArray::Cover) < kLabelStyles.size() &&

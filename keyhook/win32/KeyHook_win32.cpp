@@ -21,15 +21,11 @@ DWORD threadId = 0;
 HANDLE ready = nullptr;  // set by the thread once its hook is in place
 // Touched by the hook thread alone.
 HHOOK hook = nullptr;
-bool passing = false;  // inside CallNextHookEx
 
 bool IsFunctionKey(DWORD vk) { return vk >= VK_F1 && vk <= VK_F12; }
 
 LRESULT CALLBACK KeyboardProc(int code, WPARAM message, LPARAM data) noexcept {
-  // While the hook is renewed the old and the new one are both set for a moment, and a key on
-  // its way down the chain could reach this procedure through each: only the outer call posts.
-  const bool nested = passing;
-  if (!nested && code == HC_ACTION && (message == WM_KEYDOWN || message == WM_SYSKEYDOWN)) {
+  if (code == HC_ACTION && (message == WM_KEYDOWN || message == WM_SYSKEYDOWN)) {
     const auto* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(data);
     // While the window has the focus its own key-down arrives anyway: posting it as well would
     // restart the row twice for one press.
@@ -39,16 +35,14 @@ LRESULT CALLBACK KeyboardProc(int code, WPARAM message, LPARAM data) noexcept {
       (void)PostMessageW(target, WM_KEYDOWN, key->vkCode, keyData);
     }
   }
-  passing = true;
-  const LRESULT result = CallNextHookEx(hook, code, message, data);
-  passing = nested;
-  return result;
+  return CallNextHookEx(hook, code, message, data);
 }
 
 HHOOK NewHook() { return SetWindowsHookExW(WH_KEYBOARD_LL, KeyboardProc, self, 0); }
 
 // The new hook is set before the old one goes, so no key falls between them; a key cannot
-// reach either meanwhile, since both are served by this thread, which is busy here.
+// reach either meanwhile, since both are served by this thread, which is busy here: no key ever
+// passes through both.
 void RenewHook() {
   const HHOOK fresh = NewHook();
   if (fresh == nullptr) return;

@@ -30,9 +30,7 @@ LabelCanvas::LabelCanvas(int x, int y)
     for (int row = 0; row < layout::kRows; ++row) labels_[i++].Place(*this, style, row);
 }
 
-ILabel* LabelCanvas::Label(layout::LabelArray array, int row) {
-  return &labels_[layout::StyleIndex(array) * layout::kRows + row];
-}
+ILabel* LabelCanvas::LabelAt(std::size_t index) { return &labels_[index]; }
 
 void LabelCanvas::CreateBackground() {
   background_.Create(w(), h(), ColorOf(layout::kWindowBackground));

@@ -20,7 +20,8 @@ class LabelCanvas : public Fl_Widget {
   LabelCanvas(const LabelCanvas&) = delete;
   LabelCanvas& operator=(const LabelCanvas&) = delete;
 
-  ILabel* Label(layout::LabelArray array, int row);
+  // The label at layout::LabelIndex order `index`.
+  ILabel* LabelAt(std::size_t index);
 
   // Makes the background image; needs the X window, so it runs once that exists.
   void CreateBackground();

@@ -44,21 +44,10 @@ Form1Host::~Form1Host() {
 }
 
 Form1Controls Form1Host::Controls() {
-  Form1Controls controls;
   LabelCanvas& canvas = window_.Canvas();
-  for (int row = 0; row < layout::kRows; ++row) {
-    controls.Lbl_Key[row] = canvas.Label(LabelArray::Key, row);
-    controls.Lbl_Time[row] = canvas.Label(LabelArray::Time, row);
-    controls.Lbl_Bar[row] = canvas.Label(LabelArray::Bar, row);
-    controls.Lbl_Bar2[row] = canvas.Label(LabelArray::Cover, row);
-  }
-  controls.Timer_bar = &timer_;
   MenuBar& menu = window_.Menu();
-  controls.M_MENU = menu.Item(MenuId::Menu);
-  controls.M_FRONT = menu.Item(MenuId::Front);
-  controls.M_SEP01 = menu.Item(MenuId::Sep01);
-  controls.M_END = menu.Item(MenuId::End);
-  return controls;
+  return ControlsOf([&canvas](std::size_t i) { return canvas.LabelAt(i); }, &timer_,
+                    [&menu](std::size_t i) { return menu.ItemAt(i); });
 }
 
 // The window hands over F1..F12 only, already as the codes 112..123.

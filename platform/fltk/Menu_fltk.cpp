@@ -84,12 +84,6 @@ MenuBar::MenuBar(int width, int height, Click onClick)
   bar_.menu(items_.data());
 }
 
-IMenuItem* MenuBar::Item(layout::MenuId id) {
-  for (std::size_t i = 0; i < layout::kMenu.size(); ++i)
-    if (layout::kMenu[i].id == id) return &entries_[i];
-  return nullptr;
-}
-
 void MenuBar::Picked(Fl_Widget* widget, void* data) {
   Guarded([&] {
     auto* self = static_cast<MenuBar*>(data);

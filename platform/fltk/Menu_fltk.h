@@ -41,7 +41,8 @@ class MenuBar {
   MenuBar(const MenuBar&) = delete;
   MenuBar& operator=(const MenuBar&) = delete;
 
-  IMenuItem* Item(layout::MenuId id);
+  // The entry layout::kMenu[index].
+  IMenuItem* ItemAt(std::size_t index) { return &entries_[index]; }
 
  private:
   static void Picked(Fl_Widget* widget, void* data);

@@ -123,35 +123,8 @@ void Form1Host::FitClientArea() {
 }
 
 Form1Controls Form1Host::Controls() {
-  Form1Controls controls;
-  auto label = [this](layout::LabelArray array, int row) -> ILabel* {
-    return &labels_[layout::StyleIndex(array) * layout::kRows + row];
-  };
-  for (int row = 0; row < layout::kRows; ++row) {
-    controls.Lbl_Key[row] = label(layout::LabelArray::Key, row);
-    controls.Lbl_Bar[row] = label(layout::LabelArray::Bar, row);
-    controls.Lbl_Bar2[row] = label(layout::LabelArray::Cover, row);
-    controls.Lbl_Time[row] = label(layout::LabelArray::Time, row);
-  }
-  controls.Timer_bar = &*timer_;
-  for (std::size_t i = 0; i < layout::kMenu.size(); ++i) {
-    IMenuItem* item = &menuItems_[i];
-    switch (layout::kMenu[i].id) {
-      case layout::MenuId::Menu:
-        controls.M_MENU = item;
-        break;
-      case layout::MenuId::Front:
-        controls.M_FRONT = item;
-        break;
-      case layout::MenuId::Sep01:
-        controls.M_SEP01 = item;
-        break;
-      case layout::MenuId::End:
-        controls.M_END = item;
-        break;
-    }
-  }
-  return controls;
+  return ControlsOf([this](std::size_t i) -> ILabel* { return &labels_[i]; }, &*timer_,
+                    [this](std::size_t i) -> IMenuItem* { return &menuItems_[i]; });
 }
 
 void Form1Host::Load() {
