@@ -15,8 +15,8 @@ namespace sorvane::fltk {
 
 class LabelCanvas : public Fl_Widget {
  public:
-  // Covers the client area, whose top left corner lies at (x, y) in the window.
-  LabelCanvas(int x, int y);
+  // Covers the client area, whose top left corner lies at (x, y) in the window, drawn at `dpi`.
+  LabelCanvas(int x, int y, int dpi);
   LabelCanvas(const LabelCanvas&) = delete;
   LabelCanvas& operator=(const LabelCanvas&) = delete;
 
@@ -26,16 +26,18 @@ class LabelCanvas : public Fl_Widget {
   // Makes the background image; needs the X window, so it runs once that exists.
   void CreateBackground();
   void SetPersistentDrawing(bool on) { persistent_ = on; }
+  // A line in the layout's logical client pixels, drawn a line's thickness at the scale.
   void DrawLine(float x1, float y1, float x2, float y2, SysColor color);
 
-  // Schedules a repaint of this client rectangle only.
+  // Schedules a repaint of this rectangle, in the client area's device pixels, only.
   void DamageClient(const layout::LabelRect& rect);
   void draw() override;
 
  private:
   static constexpr int kLabelCount = static_cast<int>(layout::kLabelStyles.size()) * layout::kRows;
   std::array<fltk::Label, kLabelCount> labels_;  // in paint order, bottom to top
-  BackgroundImage background_;
+  int dpi_;
+  BackgroundImage background_;  // device pixels
   bool persistent_ = false;
 };
 

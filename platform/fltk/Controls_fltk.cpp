@@ -9,15 +9,18 @@
 #include "platform/fltk/Canvas_fltk.h"
 #include "platform/fltk/Palette_fltk.h"
 #include "platform/posix/Utf8_posix.h"
+#include "window/DisplayScale.h"
 
 namespace sorvane::fltk {
 
 using layout::Border;
 
-void Label::Place(LabelCanvas& canvas, const layout::LabelStyle& style, int row) {
+void Label::Place(LabelCanvas& canvas, const layout::LabelStyle& style, int row, int dpi) {
   canvas_ = &canvas;
   style_ = &style;
+  dpi_ = dpi;
   rect_ = layout::RectOf(style, row);
+  device_ = layout::ToDevice(rect_, dpi);
   widthPixels_ = rect_.width;
   SetCaption(style.caption);
 }
@@ -26,7 +29,7 @@ void Label::SetCaption(const std::wstring& text) {
   if (text == caption_) return;
   caption_ = text;
   utf8Caption_ = EncodeUtf8(caption_);
-  canvas_->DamageClient(rect_);
+  canvas_->DamageClient(device_);
 }
 
 void Label::SetWidth(float pixels) {
@@ -34,18 +37,24 @@ void Label::SetWidth(float pixels) {
   if (width == widthPixels_) return;
   widthPixels_ = width;
   // The old and the new width both lie within the label's own rectangle.
-  canvas_->DamageClient(rect_);
+  canvas_->DamageClient(device_);
 }
 
 void Label::Draw(int originX, int originY) const {
-  const int x = originX + rect_.x, y = originY + rect_.y, w = widthPixels_, h = rect_.height;
-  if (w <= 0) return;
+  // A cover's right edge scales like any other edge, so a cover of 25 hides a quarter of its bar.
+  const int x = originX + device_.x, y = originY + device_.y, h = device_.height;
+  const int w = layout::ToDevice(rect_.x + widthPixels_, dpi_) - device_.x;
+  if (widthPixels_ <= 0 || w <= 0) return;
   const layout::LabelStyle& s = *style_;
   const Fl_Color background = ColorOf(s.background);
+  // Borders are one-pixel lines: as many of them inside each other as the line is thick.
+  const int lines = layout::LineThickness(dpi_);
   int inset = 0;
   if (s.border == Border::Sunken) {
     fl_draw_box(s.transparent ? FL_THIN_DOWN_FRAME : FL_THIN_DOWN_BOX, x, y, w, h, background);
-    inset = Fl::box_dx(FL_THIN_DOWN_BOX);
+    for (int i = 1; i < lines; ++i)
+      fl_draw_box(FL_THIN_DOWN_FRAME, x + i, y + i, w - 2 * i, h - 2 * i, background);
+    inset = lines * Fl::box_dx(FL_THIN_DOWN_BOX);
   } else {
     if (!s.transparent) {
       fl_color(background);
@@ -54,16 +63,18 @@ void Label::Draw(int originX, int originY) const {
     if (s.border == Border::Flat) {
       // The flat outline is drawn in the label's text colour, inside its rectangle.
       fl_color(ColorOf(s.text));
-      fl_rect(x, y, w, h);
-      inset = 1;
+      for (int i = 0; i < lines; ++i) fl_rect(x + i, y + i, w - 2 * i, h - 2 * i);
+      inset = lines;
     }
   }
   if (utf8Caption_.empty()) return;
   fl_push_clip(x + inset, y + inset, w - 2 * inset, h - 2 * inset);
-  fl_font(FL_HELVETICA, kFontSize);
+  fl_font(FL_HELVETICA, FontSizeAt(dpi_));
   fl_color(ColorOf(s.text));
   const int textWidth = static_cast<int>(std::lround(fl_width(utf8Caption_.c_str())));
-  const int left = s.align == layout::Align::Center ? x + (w - textWidth) / 2 : x + inset + 1;
+  // A left-aligned caption keeps a one-pixel gap to the border, scaled like any length.
+  const int left = s.align == layout::Align::Center ? x + (w - textWidth) / 2
+                                                    : x + inset + layout::ToDevice(1, dpi_);
   // A label draws its caption from its top edge.
   fl_draw(utf8Caption_.c_str(), left, y + inset + fl_height() - fl_descent());
   fl_pop_clip();

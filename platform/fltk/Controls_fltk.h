@@ -13,7 +13,8 @@ class LabelCanvas;
 class Label : public ILabel {
  public:
   Label() = default;
-  void Place(LabelCanvas& canvas, const layout::LabelStyle& style, int row);
+  // The label of `style` in row `row`, drawn at `dpi`.
+  void Place(LabelCanvas& canvas, const layout::LabelStyle& style, int row, int dpi);
 
   std::wstring Caption() const override { return caption_; }
   void SetCaption(const std::wstring& text) override;
@@ -21,18 +22,20 @@ class Label : public ILabel {
   void SetTag(const std::wstring& text) override { tag_ = text; }
   void SetWidth(float pixels) override;
 
-  // The label's full rectangle in client pixels, whatever its width.
-  const layout::LabelRect& Rect() const { return rect_; }
+  // The label's full rectangle in the client area's device pixels, whatever its width.
+  const layout::LabelRect& DeviceRect() const { return device_; }
   void Draw(int originX, int originY) const;
 
  private:
   LabelCanvas* canvas_ = nullptr;
   const layout::LabelStyle* style_ = nullptr;
-  layout::LabelRect rect_{};
+  int dpi_ = 0;
+  layout::LabelRect rect_{};    // logical pixels, as the layout gives it
+  layout::LabelRect device_{};  // rect_ at dpi_
   std::wstring caption_;
   std::string utf8Caption_;
   std::wstring tag_;
-  int widthPixels_ = 0;
+  int widthPixels_ = 0;  // logical pixels, as the core sets it
 };
 
 }  // namespace sorvane::fltk

@@ -21,8 +21,8 @@ Form1Host* dispatchHost = nullptr;
 using layout::LabelArray;
 using layout::MenuId;
 
-Form1Host::Form1Host()
-    : window_([this](MenuId id) { Command(id); }),
+Form1Host::Form1Host(int dpi)
+    : window_([this](MenuId id) { Command(id); }, dpi),
       timer_(layout::kTimerIntervalMs, layout::kTimerEnabledAtCreation),
       signals_([this] { window_.Close(); }) {
   window_.OnKeyDown([this](std::int16_t keyCode, std::int16_t shift) { KeyDown(keyCode, shift); });

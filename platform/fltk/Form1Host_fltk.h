@@ -16,8 +16,8 @@ class Form1Host {
   // Builds the window hidden, with its menu, labels and timer. From here on SIGTERM, SIGHUP and
   // SIGINT close the window the ordinary way.
   // A close (the frame's close box, a signal) that comes while the drop-down is open dismisses it
-  // first.
-  Form1Host();
+  // first. The window is drawn at `dpi`.
+  explicit Form1Host(int dpi);
   ~Form1Host();
   Form1Host(const Form1Host&) = delete;
   Form1Host& operator=(const Form1Host&) = delete;

@@ -11,6 +11,7 @@
 #include "platform/fltk/Palette_fltk.h"
 #include "platform/fltk/XWindow_fltk.h"
 #include "platform/posix/Utf8_posix.h"
+#include "window/DisplayScale.h"
 #include "window/Layout.h"
 
 namespace sorvane::fltk {
@@ -20,8 +21,6 @@ constexpr std::int16_t kFirstKeyCode = 112;  // F1
 constexpr int kFunctionKeys = 12;
 constexpr std::int16_t kShift = 1, kCtrl = 2, kAlt = 4;
 constexpr std::uint32_t kNoMove = 0x2;
-constexpr int kWidth = layout::kClientWidth;
-constexpr int kHeight = FormWindow::kMenuBarHeight + layout::kClientHeight;
 constexpr int kMaxPutBacks = 4;
 
 std::int16_t ShiftState() {
@@ -55,16 +54,18 @@ class MainWindow : public Fl_Double_Window {
   }
 };
 
-FormWindow::FormWindow(MenuBar::Click onMenu) {
-  const int width = kWidth;
-  const int height = kHeight;
+FormWindow::FormWindow(MenuBar::Click onMenu, int dpi)
+    : width_(layout::ClientWidthAt(dpi)),
+      height_(layout::ToDevice(kMenuBarHeight, dpi) + layout::ClientHeightAt(dpi)) {
+  const int width = width_, height = height_;
+  const int menuHeight = layout::ToDevice(kMenuBarHeight, dpi);
   window_ = std::make_unique<MainWindow>(width, height);
   window_->box(FL_FLAT_BOX);
   window_->color(ColorOf(layout::kWindowBackground));
   window_->copy_label(EncodeUtf8(layout::kInitialCaption).c_str());
   window_->begin();
-  menu_ = std::make_unique<MenuBar>(width, kMenuBarHeight, std::move(onMenu));
-  canvas_ = new LabelCanvas(0, kMenuBarHeight);
+  menu_ = std::make_unique<MenuBar>(width, menuHeight, FontSizeAt(dpi), std::move(onMenu));
+  canvas_ = new LabelCanvas(0, menuHeight, dpi);
   window_->end();
   window_->resizable(nullptr);
   window_->size_range(width, height, width, height);
@@ -102,7 +103,7 @@ void FormWindow::SetAbove(bool on) {
 
 void FormWindow::MoveFrame(int x, int y) {
   placed_ = std::make_pair(x, y);
-  if (!lost_ && window_->shown()) MoveFrameTo(*window_, x, y, kWidth, kHeight);
+  if (!lost_ && window_->shown()) MoveFrameTo(*window_, x, y, width_, height_);
 }
 
 // Once the window has shown, its position is the one its events last gave: it is right while
@@ -130,7 +131,7 @@ void FormWindow::Follow() {
     return;
   }
   const FrameGeometry frame = ReadFrameGeometry(*window_);
-  if (frame.clientWidth != kWidth || frame.clientHeight != kHeight) {
+  if (frame.clientWidth != width_ || frame.clientHeight != height_) {
     PutBack();
     return;
   }
@@ -141,7 +142,7 @@ void FormWindow::Follow() {
   if (retry_) {
     retry_ = false;
     if (placed_ && at != *placed_) {
-      MoveFrameTo(*window_, placed_->first, placed_->second, kWidth, kHeight);
+      MoveFrameTo(*window_, placed_->first, placed_->second, width_, height_);
       return;
     }
   }
@@ -153,7 +154,7 @@ void FormWindow::PutBack() {
   // A window manager that will not let go of a state gets asked a few times, not forever.
   if (++putBacks_ > kMaxPutBacks) return;
   if (const std::optional<std::pair<int, int>> at = normal_ ? normal_ : placed_)
-    MoveFrameTo(*window_, at->first, at->second, kWidth, kHeight);
+    MoveFrameTo(*window_, at->first, at->second, width_, height_);
 }
 
 void FormWindow::SetCaption(const std::wstring& text) {
@@ -175,12 +176,12 @@ void FormWindow::SetTop(float twips) {
 
 float FormWindow::Width() const {
   const FrameExtents frame = lost_ ? FrameExtents{} : ReadFrameExtents(*window_);
-  return layout::PixelsToTwips(kWidth + frame.left + frame.right);
+  return layout::PixelsToTwips(width_ + frame.left + frame.right);
 }
 
 float FormWindow::Height() const {
   const FrameExtents frame = lost_ ? FrameExtents{} : ReadFrameExtents(*window_);
-  return layout::PixelsToTwips(kHeight + frame.top + frame.bottom);
+  return layout::PixelsToTwips(height_ + frame.top + frame.bottom);
 }
 
 void FormWindow::Close() {

@@ -22,10 +22,11 @@ class MainWindow;
 class FormWindow : public IFormWindow {
  public:
   using KeyDown = std::function<void(std::int16_t keyCode, std::int16_t shift)>;
-  // The menu bar's height in pixels; the client area lies below it.
+  // The menu bar's height in logical pixels; the client area lies below it.
   static constexpr int kMenuBarHeight = 24;
 
-  explicit FormWindow(MenuBar::Click onMenu);
+  // The window drawn at `dpi`, one scale for its whole life.
+  FormWindow(MenuBar::Click onMenu, int dpi);
   ~FormWindow() override;
   FormWindow(const FormWindow&) = delete;
   FormWindow& operator=(const FormWindow&) = delete;
@@ -74,6 +75,9 @@ class FormWindow : public IFormWindow {
   void Follow();
   void PutBack();
 
+  // The window's fixed size in device pixels: the menu bar and the client area at the scale.
+  int width_;
+  int height_;
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<MenuBar> menu_;  // destroyed first: its bar leaves the window on its own
   LabelCanvas* canvas_ = nullptr;  // owned by the window

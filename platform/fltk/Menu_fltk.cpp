@@ -40,9 +40,9 @@ void MenuItem::SetChecked(bool on) {
   bar_->redraw();
 }
 
-MenuBar::MenuBar(int width, int height, Click onClick)
+MenuBar::MenuBar(int width, int height, Fl_Fontsize fontSize, Click onClick)
     : onClick_(std::move(onClick)), bar_(0, 0, width, height) {
-  bar_.textsize(kFontSize);
+  bar_.textsize(fontSize);
   std::size_t next = 0;
   int level = 0;
   for (std::size_t i = 0; i < layout::kMenu.size(); ++i) {
@@ -63,7 +63,7 @@ MenuBar::MenuBar(int width, int height, Click onClick)
     item.text = captions_[i].c_str();
     item.callback_ = &MenuBar::Picked;
     item.user_data_ = this;
-    item.labelsize_ = kFontSize;
+    item.labelsize_ = fontSize;
     const bool opensSubmenu =
         i + 1 < layout::kMenu.size() && layout::kMenu[i + 1].level > entry.level;
     if (opensSubmenu) {

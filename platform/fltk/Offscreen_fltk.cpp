@@ -18,10 +18,20 @@ void BackgroundImage::Create(int width, int height, Fl_Color color) {
   fl_end_offscreen();
 }
 
-void BackgroundImage::Line(Fl_Color color, int x1, int y1, int x2, int y2) {
+void BackgroundImage::Fill(Fl_Color color, int x, int y, int width, int height) {
   fl_begin_offscreen(pixmap_.Get());
   fl_color(color);
+  fl_rectf(x, y, width, height);
+  fl_end_offscreen();
+}
+
+void BackgroundImage::Line(Fl_Color color, int thickness, int x1, int y1, int x2, int y2) {
+  fl_begin_offscreen(pixmap_.Get());
+  fl_color(color);
+  // Width 0 is the server's own one-pixel line.
+  fl_line_style(FL_SOLID, thickness > 1 ? thickness : 0);
   fl_line(x1, y1, x2, y2);
+  fl_line_style(0);
   fl_end_offscreen();
 }
 

@@ -16,8 +16,10 @@ class BackgroundImage {
   // Needs the display; filled with `color`.
   void Create(int width, int height, Fl_Color color);
   bool Exists() const { return static_cast<bool>(pixmap_); }
-  // A one-pixel line, end points included, in image pixels.
-  void Line(Fl_Color color, int x1, int y1, int x2, int y2);
+  // A rectangle filled with `color`, in image pixels.
+  void Fill(Fl_Color color, int x, int y, int width, int height);
+  // A line `thickness` pixels thick, end points included, in image pixels.
+  void Line(Fl_Color color, int thickness, int x1, int y1, int x2, int y2);
   // Copies the image's part at (sourceX, sourceY) to (x, y) of the current drawing surface.
   void CopyTo(int x, int y, int width, int height, int sourceX, int sourceY) const;
 

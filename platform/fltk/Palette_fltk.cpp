@@ -3,6 +3,8 @@
 
 #include <FL/Fl.H>
 
+#include "window/DisplayScale.h"
+
 namespace sorvane::fltk {
 namespace {
 
@@ -44,7 +46,9 @@ Fl_Color ColorOf(const layout::Color& color) {
   return ColorOf(color.system);
 }
 
-void ApplyDesktopLook() {
+Fl_Fontsize FontSizeAt(int dpi) { return layout::ToDevice(kFontSize, dpi); }
+
+void ApplyDesktopLook(int dpi) {
   const Rgb face = RgbOf(SysColor::BtnFace);
   const Rgb window = RgbOf(SysColor::Window);
   const Rgb text = RgbOf(SysColor::BtnText);
@@ -52,7 +56,7 @@ void ApplyDesktopLook() {
   Fl::background2(window.r, window.g, window.b);
   Fl::foreground(text.r, text.g, text.b);
   Fl::set_font(FL_HELVETICA, kUiFace);
-  FL_NORMAL_SIZE = kFontSize;
+  FL_NORMAL_SIZE = FontSizeAt(dpi);
 }
 
 }  // namespace sorvane::fltk

@@ -1,5 +1,8 @@
 // Xlib calls of the timer window that FLTK 1.3 has no call for.
 #include "platform/fltk/XWindow_fltk.h"
+// clang-format off: before the X headers, whose None macro would replace Border::None.
+#include "window/DisplayScale.h"
+// clang-format on
 
 // Fl_X, through which a program hands FLTK an X window it made itself, is declared only for
 // FLTK's internals.
@@ -7,10 +10,12 @@
 #include <FL/Fl_Window.H>
 #include <FL/x.H>
 #include <X11/Xatom.h>
+#include <X11/Xresource.h>
 #include <X11/Xutil.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <string>
 #include <vector>
 
 #include "platform/fltk/Icon_fltk.h"
@@ -106,6 +111,22 @@ void WriteSizeHints(Window xid, int width, int height, bool placed, int x, int y
 }
 
 }  // namespace
+
+int ReadDisplayDpi() {
+  fl_open_display();
+  // Only the server's resources count, as for every other client on the desktop; XGetDefault
+  // would read ~/.Xdefaults too when the server holds none.
+  const char* resources = XResourceManagerString(fl_display);
+  if (resources == nullptr) return layout::kBaseDpi;
+  XrmInitialize();
+  const UniqueHandle<XrmDatabase, &XrmDestroyDatabase> database(XrmGetStringDatabase(resources));
+  if (!database) return layout::kBaseDpi;
+  char* type = nullptr;
+  XrmValue value{};
+  if (!XrmGetResource(database.Get(), "Xft.dpi", "Xft.Dpi", &type, &value) || value.addr == nullptr)
+    return layout::kBaseDpi;
+  return layout::DpiFromText(std::string(value.addr));
+}
 
 void CreateUnmappedXWindow(Fl_Window& window) {
   fl_open_display();

@@ -26,6 +26,10 @@ struct WmStates {
 // What an event from Fl::add_system_handler tells about this window.
 enum class WindowEvent { Other, Mapped, Unmapped, Configured, StatesChanged };
 
+// The display's DPI for the whole run: Xft.dpi of the X resources the server holds (the
+// RESOURCE_MANAGER property, as xrdb loads it), usable; 96 when it is not set. Opens the display.
+int ReadDisplayDpi();
+
 // Creates the X window of `window` unmapped and hands it to FLTK, which then treats the window
 // as created but hidden; Fl_Window::show() maps it.
 void CreateUnmappedXWindow(Fl_Window& window);

@@ -14,6 +14,7 @@
 #include "platform/fltk/Guard_fltk.h"
 #include "platform/fltk/Palette_fltk.h"
 #include "platform/fltk/Services_fltk.h"
+#include "platform/fltk/XWindow_fltk.h"
 #include "platform/posix/SettingsFile_posix.h"
 #include "platform/posix/Utf8_posix.h"
 #include "settings/Mod_IniFile.h"
@@ -56,13 +57,15 @@ int Run() {
   // display's opening and the settings' reading, and is done before the window draws. (A
   // start-up warning box may draw first; the configuration is safe to load from two threads.)
   JoinedThread fonts([] { (void)FcInit(); });
-  fltk::ApplyDesktopLook();
+  // One scale for the whole run, as the desktop had it when the program started.
+  const int dpi = fltk::ReadDisplayDpi();
+  fltk::ApplyDesktopLook(dpi);
 
   fltk::AppInfo app;
   const std::string title = EncodeUtf8(app.Title());
   fl_message_title_default(title.c_str());
 
-  fltk::Form1Host host;
+  fltk::Form1Host host(dpi);
   fltk::TopMost topMost(host.Window());
   fltk::Screen screen;
   fltk::WarningBox messageBox;
