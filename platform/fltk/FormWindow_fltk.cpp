@@ -64,7 +64,7 @@ FormWindow::FormWindow(MenuBar::Click onMenu, int dpi)
   window_->color(ColorOf(layout::kWindowBackground));
   window_->copy_label(EncodeUtf8(layout::kInitialCaption).c_str());
   window_->begin();
-  menu_ = std::make_unique<MenuBar>(width, menuHeight, FontSizeAt(dpi), std::move(onMenu));
+  menu_ = std::make_unique<MenuBar>(width, menuHeight, dpi, std::move(onMenu));
   canvas_ = new LabelCanvas(0, menuHeight, dpi);
   window_->end();
   window_->resizable(nullptr);

@@ -4,12 +4,35 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
+#include <FL/fl_draw.H>
 
 #include "platform/fltk/Guard_fltk.h"
 #include "platform/fltk/Palette_fltk.h"
 #include "platform/posix/Utf8_posix.h"
+#include "window/DisplayScale.h"
 
 namespace sorvane::fltk {
+namespace {
+
+// FLTK puts a fixed 4 pixels between a drop-down's entries. At a larger scale the entries'
+// captions are drawn as a label type of our own, measured as much taller as the gap grows.
+constexpr int kEntryGap = 4;
+constexpr Fl_Labeltype kScaledCaption = FL_FREE_LABELTYPE;
+int extraGap = 0;
+
+void DrawCaption(const Fl_Label* label, int x, int y, int w, int h, Fl_Align align) {
+  fl_font(label->font, label->size);
+  fl_color(label->color);
+  fl_draw(label->value, x, y, w, h, align, label->image);
+}
+
+void MeasureCaption(const Fl_Label* label, int& w, int& h) {
+  fl_font(label->font, label->size);
+  fl_measure(label->value, w, h);
+  h += extraGap;
+}
+
+}  // namespace
 
 // Nothing else of the program takes the grab: a message box is modal instead.
 bool DropDownOpen() { return Fl::grab() != nullptr; }
@@ -40,8 +63,11 @@ void MenuItem::SetChecked(bool on) {
   bar_->redraw();
 }
 
-MenuBar::MenuBar(int width, int height, Fl_Fontsize fontSize, Click onClick)
+MenuBar::MenuBar(int width, int height, int dpi, Click onClick)
     : onClick_(std::move(onClick)), bar_(0, 0, width, height) {
+  const Fl_Fontsize fontSize = FontSizeAt(dpi);
+  extraGap = layout::ToDevice(kEntryGap, dpi) - kEntryGap;
+  if (extraGap > 0) Fl::set_labeltype(kScaledCaption, &DrawCaption, &MeasureCaption);
   bar_.textsize(fontSize);
   std::size_t next = 0;
   int level = 0;
@@ -64,6 +90,7 @@ MenuBar::MenuBar(int width, int height, Fl_Fontsize fontSize, Click onClick)
     item.callback_ = &MenuBar::Picked;
     item.user_data_ = this;
     item.labelsize_ = fontSize;
+    if (extraGap > 0) item.labeltype_ = kScaledCaption;
     const bool opensSubmenu =
         i + 1 < layout::kMenu.size() && layout::kMenu[i + 1].level > entry.level;
     if (opensSubmenu) {

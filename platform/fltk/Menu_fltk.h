@@ -36,9 +36,9 @@ class MenuItem : public IMenuItem {
 class MenuBar {
  public:
   using Click = std::function<void(layout::MenuId)>;
-  // A one-line menu bar across the top of the window, its entries and their drop-down in
-  // `fontSize`; `onClick` runs for every pick.
-  MenuBar(int width, int height, Fl_Fontsize fontSize, Click onClick);
+  // A one-line menu bar across the top of the window, its entries and their drop-down drawn at
+  // `dpi`; `onClick` runs for every pick.
+  MenuBar(int width, int height, int dpi, Click onClick);
   MenuBar(const MenuBar&) = delete;
   MenuBar& operator=(const MenuBar&) = delete;
 

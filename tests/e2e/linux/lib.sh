@@ -8,7 +8,15 @@ set -euo pipefail
 : "${SORVANE_CAPTION:?the caption the built program gives its window}"
 
 readonly TIMEOUT=30       # seconds for anything that should come at once
-readonly CLIENT_W=196 CLIENT_H=299
+# The client area below the menu bar in device pixels at the display's DPI: the layout's
+# 196 x 299 logical pixels, rounded up.
+case ${SORVANE_E2E_DPI:-96} in
+  96) readonly CLIENT_W=196 CLIENT_H=299 ;;
+  120) readonly CLIENT_W=245 CLIENT_H=374 ;;
+  144) readonly CLIENT_W=294 CLIENT_H=449 ;;
+  192) readonly CLIENT_W=392 CLIENT_H=598 ;;
+  *) echo "no client size known at ${SORVANE_E2E_DPI} DPI" >&2 && exit 2 ;;
+esac
 readonly CAPTION=$SORVANE_CAPTION
 
 WORK=$(mktemp -d)
@@ -47,10 +55,12 @@ probe() { "$XPROBE" "$@"; }
 
 shot() { import -window root "$WORK/$1.png"; }
 
-# The window manager is openbox unless SORVANE_E2E_WM names another: xfwm4 or icewm.
+# The window manager is openbox unless SORVANE_E2E_WM names another: xfwm4 or icewm. With
+# SORVANE_E2E_DPI the display is a desktop at that DPI: the server's and Xft.dpi in its resources.
 start_display() {
-  local fifo="$WORK/display" wm=${SORVANE_E2E_WM:-openbox}
-  Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$fifo" 2>"$WORK/xvfb.log" &
+  local fifo="$WORK/display" wm=${SORVANE_E2E_WM:-openbox} dpi=()
+  [ -z "${SORVANE_E2E_DPI:-}" ] || dpi=(-dpi "$SORVANE_E2E_DPI")
+  Xvfb -displayfd 3 -nolisten tcp "${dpi[@]}" -screen 0 1280x1024x24 3>"$fifo" 2>"$WORK/xvfb.log" &
   XVFB_PID=$!
   PIDS+=($XVFB_PID)
   # The number is complete once its line ends: :1 and :12 differ.
@@ -76,6 +86,12 @@ start_display() {
   esac
   PIDS+=($!)
   probe wait-wm $TIMEOUT || fail "$wm did not start: $(cat "$WORK/wm.log")"
+  # Loaded once the window manager holds a connection: the server clears its resources when its
+  # last client goes.
+  if [ -n "${SORVANE_E2E_DPI:-}" ]; then
+    printf 'Xft.dpi: %s\n' "$SORVANE_E2E_DPI" | xrdb -nocpp -merge
+    [ "$(xrdb -query)" = "Xft.dpi:	$SORVANE_E2E_DPI" ] || fail "resources: $(xrdb -query)"
+  fi
 }
 
 bus_has_name() {
@@ -144,6 +160,17 @@ cyan_for_cover() {
 cyan_of_row() { probe cyan "$(bar_x)" "$(bar_probe_y "$1")" 100 | cut -d' ' -f1; }
 wait_cyan() { probe wait-cyan "$(bar_x)" "$(bar_probe_y "$1")" 100 "$2" $TIMEOUT; }
 
+# A logical length or edge at DPI $2 in device pixels, to the nearest, a half to the even one.
+to_device() {
+  local n=$(($1 * $2)) q r
+  q=$((n / 96)) r=$((n % 96))
+  if ((2 * r > 96 || (2 * r == 96 && q % 2 == 1))); then q=$((q + 1)); fi
+  echo $q
+}
+# Where a one-pixel line of logical pixel $1 starts at DPI $2, and how thick it is.
+line_start() { echo $(($1 * $2 / 96)); }
+line_thickness() { if (($1 < 192)); then echo 1; else echo $(($1 / 96)); fi; }
+
 ini_value() {
   awk -F= -v s="[$1]" -v k="$2" '
     /^\[/ { in_s = ($0 == s) ; next }
@@ -188,7 +215,7 @@ focus_other_window() {
 # Opens the drop-down by clicking the menu bar's entry: sets PX PY PW PH of the drop-down.
 open_menu() {
   xdotool mousemove $((CX + 20)) $((CY + MENU / 2)) click 1
-  read -r PX PY PW PH < <(probe popup $TIMEOUT) || fail "the menu did not open"
+  read -r PX PY PW PH < <(probe popup $TIMEOUT $((CY + MENU / 2))) || fail "the menu did not open"
 }
 
 # The drop-down's bands of drawn rows inside its border: sets BANDS (lines "top bottom share").

@@ -6,7 +6,9 @@
 #include <X11/Xutil.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -282,6 +284,39 @@ int Dark(int x, int y, int w, int h) {
   return 0;
 }
 
+struct Box {
+  int x, y, w, h;
+  bool Holds(int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
+};
+
+// Where the pixels darker than mid-grey lie in a rectangle, leaving out those inside any of
+// the boxes given (lines that are not text): "left top right bottom" on the screen, both ends
+// included, or "none".
+int Ink(const Box& area, const std::vector<Box>& skipped) {
+  Shot shot(area.x, area.y, area.w, area.h);
+  if (!shot.Ok()) return 1;
+  int left = 0, top = 0, right = -1, bottom = -1;
+  for (int y = area.y; y < area.y + area.h; ++y)
+    for (int x = area.x; x < area.x + area.w; ++x) {
+      const Rgb c = shot.At(x, y);
+      if (c.r + c.g + c.b >= 3 * 100) continue;
+      bool skip = false;
+      for (const Box& b : skipped) skip = skip || b.Holds(x, y);
+      if (skip) continue;
+      if (right < left) {
+        left = right = x, top = bottom = y;
+      } else {
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+    }
+  if (right < left)
+    std::printf("none\n");
+  else
+    std::printf("%d %d %d %d\n", left, top, right, bottom);
+  return 0;
+}
+
 bool HasChildren(Window w) {
   Window root = 0, parent = 0, *children = nullptr;
   unsigned count = 0;
@@ -292,7 +327,9 @@ bool HasChildren(Window w) {
 
 // The mapped override-redirect window (an open drop-down menu): "x y w h". Frames that a window
 // manager makes override-redirect (icewm) hold the window they frame; a drop-down holds none.
-int Popup(double timeout) {
+// The menu bar's entry shows in a window of its own over the bar, at a larger scale as large as
+// the size asked for: given `below`, only a window whose top lies lower counts.
+int Popup(double timeout, int below) {
   int gx = 0, gy = 0, gw = 0, gh = 0;
   const bool ok = PollUntil(timeout, [&] {
     Window root = 0, parent = 0, *children = nullptr;
@@ -303,7 +340,8 @@ int Popup(double timeout) {
     for (unsigned i = 0; i < count && !found; ++i) {
       XWindowAttributes a;
       if (XGetWindowAttributes(display, children[i], &a) && a.override_redirect &&
-          a.map_state == IsViewable && a.width > 20 && a.height > 20 && !HasChildren(children[i])) {
+          a.map_state == IsViewable && a.width > 20 && a.height > 20 && a.y > below &&
+          !HasChildren(children[i])) {
         gx = a.x, gy = a.y, gw = a.width, gh = a.height;
         found = true;
       }
@@ -391,10 +429,15 @@ int main(int argc, char** argv) {
     std::printf("%d %d\n", count, first);
     return 0;
   }
-  if (command == "wait-cyan" && argc == 7) {
+  // With an eighth argument the run must also begin that many pixels from x.
+  if (command == "wait-cyan" && (argc == 7 || argc == 8)) {
     const int want = integer(5);
+    const int first = argc == 8 ? integer(7) : -2;
     return PollUntil(num(6),
-                     [&] { return CyanRun(integer(2), integer(3), integer(4)).first == want; })
+                     [&] {
+                       const auto [count, at] = CyanRun(integer(2), integer(3), integer(4));
+                       return count == want && (first == -2 || at == first);
+                     })
                ? 0
                : 1;
   }
@@ -404,8 +447,15 @@ int main(int argc, char** argv) {
     return BarSequence(integer(2), num(3), rows, integer(4));
   }
   if (command == "bands" && argc == 6) return Bands(integer(2), integer(3), integer(4), integer(5));
+  if (command == "ink" && argc >= 6 && (argc - 6) % 4 == 0) {
+    std::vector<Box> skipped;
+    for (int i = 6; i + 3 < argc; i += 4)
+      skipped.push_back({integer(i), integer(i + 1), integer(i + 2), integer(i + 3)});
+    return Ink({integer(2), integer(3), integer(4), integer(5)}, skipped);
+  }
   if (command == "dark" && argc == 6) return Dark(integer(2), integer(3), integer(4), integer(5));
-  if (command == "popup" && argc == 3) return Popup(num(2));
+  if (command == "popup" && (argc == 3 || argc == 4))
+    return Popup(num(2), argc == 4 ? integer(3) : INT_MIN);
   if (command == "keywin" && argc == 4) return KeyWindow(arg(2), arg(3));
   if (command == "watch-keys" && argc == 4) return WatchKeys(window(2), arg(3));
   return Usage();
