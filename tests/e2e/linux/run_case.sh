@@ -453,6 +453,10 @@ text_whole() {
     fail "$what: text cut: ink $ink in $x $y $w $h"
 }
 
+# The open drop-down has drawn its two entries and the divider between them: sets BANDS.
+menu_drawn() { read_bands && [ "$(wc -l <<<"$BANDS")" = 3 ]; }
+pixel_is() { [ "$(probe pixel "$1" "$2")" = "$3" ]; }
+
 case_dpi() {
   local dpi=${SORVANE_E2E_DPI:?the DPI of the case}
   local t menu
@@ -470,6 +474,7 @@ case_dpi() {
 
   # The etched separator: two bands a line thick at the top of the client area, right across.
   local dark=$((CY + MENU)) light=$((CY + MENU + $(line_start 1 "$dpi"))) x i
+  poll $TIMEOUT pixel_is "$CX" "$dark" "128 128 128" || fail "the window did not draw"
   for x in 0 $((CW / 2)) $((CW - 1)); do
     for ((i = 0; i < t; i++)); do
       [ "$(probe pixel $((CX + x)) $((dark + i)))" = "128 128 128" ] || fail "dark band at $x +$i"
@@ -510,7 +515,7 @@ case_dpi() {
   local frame="$FX $FY $FW $FH" unmarked mark_w
   mark_w=$(to_device 24 "$dpi")
   open_menu
-  read_bands
+  poll $TIMEOUT menu_drawn || fail "drop-down: $BANDS"
   unmarked=$(probe dark $((PX + 4)) $((PY + 4)) "$mark_w" $((PH / 3)))
   # Its captions at the scale too: the first entry's text at least 10 logical pixels tall.
   local top bottom
@@ -522,7 +527,7 @@ case_dpi() {
   read_geometry
   [ "$FX $FY $FW $FH" = "$frame" ] || fail "in front: frame $FX $FY $FW $FH, was $frame"
   open_menu
-  read_bands
+  poll $TIMEOUT menu_drawn || fail "drop-down: $BANDS"
   [ "$(probe dark $((PX + 4)) $((PY + 4)) "$mark_w" $((PH / 3)))" -gt "$unmarked" ] ||
     fail "no check mark"
   click_band 1
