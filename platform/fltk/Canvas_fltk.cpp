@@ -36,14 +36,14 @@ DeviceLine ToDevice(const PixelLine& l, int dpi) {
   auto start = [dpi](int logical) { return layout::LineStart(logical, dpi); };
   const int left = std::min(l.x1, l.x2), right = std::max(l.x1, l.x2);
   const int top = std::min(l.y1, l.y2), bottom = std::max(l.y1, l.y2);
-  if (l.y1 == l.y2)
-    return {
-        true,     {start(left), start(top), start(right + 1) - start(left), thickness}, 0, 0, 0, 0,
-        thickness};
-  if (l.x1 == l.x2)
-    return {
-        true,     {start(left), start(top), thickness, start(bottom + 1) - start(top)}, 0, 0, 0, 0,
-        thickness};
+  if (l.y1 == l.y2) {
+    const LabelRect band{start(left), start(top), start(right + 1) - start(left), thickness};
+    return {true, band, 0, 0, 0, 0, thickness};
+  }
+  if (l.x1 == l.x2) {
+    const LabelRect band{start(left), start(top), thickness, start(bottom + 1) - start(top)};
+    return {true, band, 0, 0, 0, 0, thickness};
+  }
   // A wide line reaches half its width beyond its ends; the box allows a whole one.
   const int x1 = start(l.x1), y1 = start(l.y1), x2 = start(l.x2), y2 = start(l.y2);
   const LabelRect box{std::min(x1, x2) - thickness, std::min(y1, y2) - thickness,

@@ -57,18 +57,17 @@ class MainWindow : public Fl_Double_Window {
 FormWindow::FormWindow(MenuBar::Click onMenu, int dpi)
     : width_(layout::ClientWidthAt(dpi)),
       height_(layout::ToDevice(kMenuBarHeight, dpi) + layout::ClientHeightAt(dpi)) {
-  const int width = width_, height = height_;
-  const int menuHeight = layout::ToDevice(kMenuBarHeight, dpi);
-  window_ = std::make_unique<MainWindow>(width, height);
+  const int menuHeight = height_ - layout::ClientHeightAt(dpi);
+  window_ = std::make_unique<MainWindow>(width_, height_);
   window_->box(FL_FLAT_BOX);
   window_->color(ColorOf(layout::kWindowBackground));
   window_->copy_label(EncodeUtf8(layout::kInitialCaption).c_str());
   window_->begin();
-  menu_ = std::make_unique<MenuBar>(width, menuHeight, dpi, std::move(onMenu));
+  menu_ = std::make_unique<MenuBar>(width_, menuHeight, dpi, std::move(onMenu));
   canvas_ = new LabelCanvas(0, menuHeight, dpi);
   window_->end();
   window_->resizable(nullptr);
-  window_->size_range(width, height, width, height);
+  window_->size_range(width_, height_, width_, height_);
   window_->callback(&FormWindow::CloseBox, this);
 }
 

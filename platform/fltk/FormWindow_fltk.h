@@ -48,7 +48,7 @@ class FormWindow : public IFormWindow {
   void Destroy();
   // Switches _NET_WM_STATE_ABOVE.
   void SetAbove(bool on);
-  // Places the outer frame's top left corner, in pixels.
+  // Places the outer frame's top left corner, in device pixels at any scale.
   void MoveFrame(int x, int y);
   // Whether the frame's top left corner lies at (x, y), or would when the window shows.
   bool FrameAt(int x, int y) const { return FramePosition() == std::make_pair(x, y); }
