@@ -6,6 +6,8 @@
 #include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
 
+#include <string>
+
 #include "platform/fltk/Guard_fltk.h"
 #include "platform/fltk/Palette_fltk.h"
 #include "platform/posix/Utf8_posix.h"
@@ -30,6 +32,33 @@ void MeasureCaption(const Fl_Label* label, int& w, int& h) {
   fl_font(label->font, label->size);
   fl_measure(label->value, w, h);
   h += extraGap;
+}
+
+// FLTK's raised bevel, which the drop-down takes from the menu bar, is two rings of one-pixel
+// lines, each four greys for its bottom, right, top and left sides, outermost first. Where a
+// line is thicker than a pixel the bar's bevel is a box type of our own that draws each ring as
+// many times, inside each other.
+constexpr const char* kRaisedRings = "AAWWMMTT";
+constexpr int kRings = 2;
+constexpr Fl_Boxtype kThickRaised = FL_FREE_BOXTYPE;
+std::string thickRings;
+int bevel = kRings;
+
+void DrawThickRaised(int x, int y, int w, int h, Fl_Color color) {
+  fl_frame2(thickRings.c_str(), x, y, w, h);
+  fl_color(Fl::draw_box_active() ? color : fl_inactive(color));
+  fl_rectf(x + bevel, y + bevel, w - 2 * bevel, h - 2 * bevel);
+}
+
+Fl_Boxtype RaisedBoxAt(int dpi) {
+  const int thickness = layout::LineThickness(dpi);
+  if (thickness <= 1) return FL_UP_BOX;
+  thickRings.clear();
+  for (int ring = 0; ring < kRings; ++ring)
+    for (int i = 0; i < thickness; ++i) thickRings.append(kRaisedRings + 4 * ring, 4);
+  bevel = kRings * thickness;
+  Fl::set_boxtype(kThickRaised, &DrawThickRaised, bevel, bevel, 2 * bevel, 2 * bevel);
+  return kThickRaised;
 }
 
 }  // namespace
@@ -69,6 +98,7 @@ MenuBar::MenuBar(int width, int height, int dpi, Click onClick)
   extraGap = layout::ToDevice(kEntryGap, dpi) - kEntryGap;
   if (extraGap > 0) Fl::set_labeltype(kScaledCaption, &DrawCaption, &MeasureCaption);
   bar_.textsize(fontSize);
+  bar_.box(RaisedBoxAt(dpi));
   std::size_t next = 0;
   int level = 0;
   for (std::size_t i = 0; i < layout::kMenu.size(); ++i) {
