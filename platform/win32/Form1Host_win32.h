@@ -68,6 +68,7 @@ class Form1Host final : public IFormWindow, public IRepaint, public IMessageBox 
   void Fail(const std::wstring& description);
   UniqueMenu BuildMenu();
   void FitClientArea();
+  void ChangeDpi(int dpi, const RECT& suggested);
   RECT Frame() const;
   void MoveTo(int x, int y);
   void FlushRepaint();
