@@ -172,8 +172,10 @@ float Form1Host::Width() const { return layout::PixelsToTwips(Frame().right - Fr
 float Form1Host::Height() const { return layout::PixelsToTwips(Frame().bottom - Frame().top); }
 
 void Form1Host::MoveTo(int x, int y) {
+  moving_ = true;
   (void)SetWindowPos(window_.Get(), nullptr, x, y, 0, 0,
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  moving_ = false;
 }
 
 void Form1Host::SetLeft(float twips) { MoveTo(layout::TwipsToPixels(twips), Frame().top); }
@@ -239,11 +241,14 @@ void Form1Host::Close() {
 
 // Moved to a monitor of another DPI, or the DPI changed under it: the window takes the place
 // the system suggests, which keeps it under the pointer while it is dragged, and draws itself
-// whole at the new scale. Its position stays in device pixels, as before.
-void Form1Host::ChangeDpi(int dpi, const RECT& suggested) {
-  (void)SetWindowPos(window_.Get(), nullptr, suggested.left, suggested.top,
-                     suggested.right - suggested.left, suggested.bottom - suggested.top,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+// whole at the new scale. Its position stays in device pixels, as before. A move of the
+// program's own (a stored position put back) keeps the place it asked for, so the window
+// comes back exactly where it was saved.
+void Form1Host::ChangeDpi(int dpi, const RECT* suggested) {
+  if (suggested != nullptr)
+    (void)SetWindowPos(window_.Get(), nullptr, suggested->left, suggested->top,
+                       suggested->right - suggested->left, suggested->bottom - suggested->top,
+                       SWP_NOZORDER | SWP_NOACTIVATE | (moving_ ? SWP_NOMOVE : 0));
   canvas_->SetDpi(layout::UsableDpi(dpi));
   FitClientArea();
   changed_.clear();
@@ -343,7 +348,7 @@ LRESULT Form1Host::Handle(HWND window, UINT message, WPARAM w, LPARAM l) {
       canvas_->Paint(labels_);
       return 0;
     case WM_DPICHANGED:
-      ChangeDpi(LOWORD(w), *reinterpret_cast<const RECT*>(l));
+      ChangeDpi(LOWORD(w), reinterpret_cast<const RECT*>(l));
       return 0;
     case WM_CLOSE:
       Close();

@@ -322,6 +322,7 @@ int wmain(int argc, wchar_t** argv) {
       {L"manifest", Manifest},
       {L"dpi", DpiOf},
       {L"texts-whole", TextsWhole},
+      {L"borders", Borders},
       {L"dpi-changed", DpiChanged},
   };
   // Coordinates in device pixels whatever the display's scale, as the program's own are.

@@ -127,7 +127,60 @@ bool CaptionWhole(HWND window, std::string& why) {
   return true;
 }
 
+// Whether the label's border is `line` pixels thick on each side, in its colours (top and left,
+// bottom and right), and the pixel inside it is not the border's. The sides are read near the
+// label's end where no text lies: the right end of a key label, the left end of a bar.
+bool BorderShows(const Image& image, const RECT& label, int line, std::uint32_t topLeft,
+                 std::uint32_t bottomRight, bool readAtLeft, const std::string& name,
+                 std::string& why) {
+  const int x = readAtLeft ? label.left + line + 1 : label.right - line - 2;
+  const int y = (label.top + label.bottom) / 2;
+  struct Side {
+    const char* name;
+    int x, y, dx, dy;  // the outermost pixel and the step inwards
+    std::uint32_t color;
+  };
+  const Side sides[] = {{"top", x, label.top, 0, 1, topLeft},
+                        {"left", label.left, y, 1, 0, topLeft},
+                        {"bottom", x, label.bottom - 1, 0, -1, bottomRight},
+                        {"right", label.right - 1, y, -1, 0, bottomRight}};
+  for (const Side& side : sides)
+    for (int k = 0; k <= line; ++k) {
+      const std::uint32_t seen = image.At(side.x + k * side.dx, side.y + k * side.dy);
+      if ((k < line) != (seen == side.color)) {
+        char text[160];
+        wsprintfA(text, "%s: %s border pixel %d of %d is %06X, its colour %06X", name.c_str(),
+                  side.name, k + 1, line, seen, side.color);
+        why = text;
+        return false;
+      }
+    }
+  return true;
+}
+
+bool BordersShow(HWND window, std::string& why) {
+  const Image image = ClientImage(window);
+  const int line = LineThickness(Dpi());
+  const std::uint32_t shadow = SystemRgb(COLOR_BTNSHADOW), light = SystemRgb(COLOR_BTNHIGHLIGHT),
+                      outline = SystemRgb(COLOR_WINDOWTEXT);
+  for (int row = 0; row < 12; ++row) {
+    if (!BorderShows(image, RectFrom(Label(LabelArray::Key, row)), line, shadow, light, false,
+                     Name("key label", row), why) ||
+        !BorderShows(image, RectFrom(Label(LabelArray::Bar, row)), line, outline, outline, true,
+                     Name("bar", row), why))
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+int Borders(const Args&) {
+  HWND window = Target();
+  std::string why;
+  const bool ok = PollUntil(kTimeout, [&] { return BordersShow(window, why); });
+  return Say(ok, ok ? "thick as the scale" : why);
+}
 
 int DpiOf(const Args&) {
   HWND window = Target();

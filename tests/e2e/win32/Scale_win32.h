@@ -12,6 +12,9 @@ int DpiOf(const Args& args);
 // Whether every key and time text lies whole inside its label at Dpi() (its ink short of the
 // label's last inner row and column), and the caption bar shows the caption whole.
 int TextsWhole(const Args& args);
+// Whether each key label's sunken edge and each bar's outline (rows at rest) are the line
+// thickness of Dpi() on every side.
+int Borders(const Args& args);
 // Sends the window WM_DPICHANGED for the DPI given, with a suggested rectangle at the window's
 // top left, the outer size scaled from the system's DPI.
 int DpiChanged(const Args& args);

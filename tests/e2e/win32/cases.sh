@@ -358,6 +358,7 @@ scaled_window() {
   [[ $geometry == *" client $1 fixed" ]] || { detail="geometry: $geometry"; return 1; }
   expect separator etched driver separator || return 1
   expect "texts" whole driver texts-whole || return 1
+  expect "borders" "thick as the scale" driver borders || return 1
   expect "key label 1" shows driver key-text 0 "F1  (10s)" || return 1
   expect "key label 12" shows driver key-text 11 "F12 (1.5s)" || return 1
   expect "time label 12" shows driver time-text 11 0 || return 1
