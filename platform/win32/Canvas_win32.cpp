@@ -27,7 +27,6 @@ Canvas::Canvas(HWND window, int dpi)
 void Canvas::SetDpi(int dpi) {
   dpi_ = dpi;
   Build();
-  (void)InvalidateRect(window_, nullptr, FALSE);
 }
 
 void Canvas::Build() {

@@ -33,7 +33,8 @@ class Canvas {
   // edge. Into the background image, which every repaint shows, or straight onto the window.
   void DrawLine(double x1, double y1, double x2, double y2, SysColor color, bool persistent);
 
-  // Draws everything again at another DPI: the font, both images and the persistent lines.
+  // Draws everything again at another DPI: the font, both images and the persistent lines. The
+  // window shows it once it repaints.
   void SetDpi(int dpi);
   int Dpi() const { return dpi_; }
   // A rectangle of logical client pixels as the device pixels it is painted in.
