@@ -1,27 +1,17 @@
-// What the window paints: its background image with the persistent lines, and the labels on it.
+// What the window paints: its background image with the persistent lines, and the labels on it,
+// in device pixels at the window's DPI.
 #include "platform/win32/Canvas_win32.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
+#include "platform/win32/Dpi_win32.h"
 #include "platform/win32/Failure_win32.h"
+#include "window/DisplayScale.h"
 #include "window/LineClip.h"
 
 namespace sorvane::win32 {
-namespace {
-
-HFONT UserInterfaceFont(UniqueFont& own) {
-  NONCLIENTMETRICSW metrics{};
-  metrics.cbSize = sizeof metrics;
-  if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
-    own.Reset(CreateFontIndirectW(&metrics.lfMessageFont));
-    if (own) return own.Get();
-  }
-  return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-}
-
-}  // namespace
-
 MemoryImage::MemoryImage(HDC compatible, int width, int height)
     : bitmap_(CreateCompatibleBitmap(compatible, width, height)),
       dc_(CreateCompatibleDC(compatible)) {
@@ -29,18 +19,36 @@ MemoryImage::MemoryImage(HDC compatible, int width, int height)
   selected_.emplace(dc_.Get(), bitmap_.Get());
 }
 
-Canvas::Canvas(HWND window, int width, int height)
-    : window_(window),
-      width_(width),
-      height_(height),
-      font_(UserInterfaceFont(ownFont_)),
-      cyan_(CreateSolidBrush(ColorOf(layout::kBarCyan))) {
-  const WindowDc screen(window);
-  background_.emplace(screen.Get(), width, height);
-  buffer_.emplace(screen.Get(), width, height);
-  const RECT all{0, 0, width, height};
+Canvas::Canvas(HWND window, int dpi)
+    : window_(window), dpi_(dpi), cyan_(CreateSolidBrush(ColorOf(layout::kBarCyan))) {
+  Build();
+}
+
+void Canvas::SetDpi(int dpi) {
+  dpi_ = dpi;
+  Build();
+}
+
+void Canvas::Build() {
+  width_ = layout::ClientWidthAt(dpi_);
+  height_ = layout::ClientHeightAt(dpi_);
+  font_ = MessageFontAt(dpi_, ownFont_);
+  buffer_.reset();
+  background_.reset();
+  const WindowDc screen(window_);
+  background_.emplace(screen.Get(), width_, height_);
+  buffer_.emplace(screen.Get(), width_, height_);
+  const RECT all{0, 0, width_, height_};
   (void)FillRect(background_->Dc(), &all,
                  GetSysColorBrush(static_cast<int>(layout::kWindowBackground)));
+  for (const Line& line : persistentLines_) (void)Draw(background_->Dc(), line);
+}
+
+RECT Canvas::ToDevice(const RECT& logical) const {
+  const layout::LabelRect r = layout::ToDevice(
+      {logical.left, logical.top, logical.right - logical.left, logical.bottom - logical.top},
+      dpi_);
+  return {r.x, r.y, r.x + r.width, r.y + r.height};
 }
 
 COLORREF Canvas::ColorOf(const layout::Color& color) const {
@@ -53,28 +61,51 @@ HBRUSH Canvas::BrushOf(const layout::Color& color) const {
   return GetSysColorBrush(static_cast<int>(color.system));
 }
 
-void Canvas::DrawLine(double x1, double y1, double x2, double y2, SysColor color, bool persistent) {
-  // The far end may be a screen width in twips: cut first, so GDI only sees client pixels.
-  const std::optional<PixelLine> line = ClipLine(x1, y1, x2, y2, width_, height_);
-  if (!line) return;
-  const POINT from{line->x1, line->y1}, to{line->x2, line->y2};
-  const COLORREF rgb = GetSysColor(static_cast<int>(color));
+// Along the line its far end reaches the last device pixel of its logical pixel; across it the
+// line is a band LineThickness pixels wide from where its logical pixel starts. At 96 DPI both
+// are the logical pixels themselves.
+RECT Canvas::Draw(HDC dc, const Line& line) const {
+  // The far end may be a screen width in twips: cut first, so GDI only sees client pixels. The
+  // cut lies one logical pixel beyond the client area, so that a line running off it reaches
+  // the client's last device pixel at any scale; the image's edge cuts the rest.
+  std::optional<PixelLine> cut = ClipLine(line.x1, line.y1, line.x2, line.y2,
+                                          layout::kClientWidth + 1, layout::kClientHeight + 1);
+  if (!cut) return RECT{0, 0, 0, 0};
+  const bool horizontal = std::abs(cut->x2 - cut->x1) >= std::abs(cut->y2 - cut->y1);
+  // A band is the same pixels drawn either way, so each runs from its lower end.
+  if (horizontal ? cut->x1 > cut->x2 : cut->y1 > cut->y2) {
+    std::swap(cut->x1, cut->x2);
+    std::swap(cut->y1, cut->y2);
+  }
+  const int x1 = layout::LineStart(cut->x1, dpi_), y1 = layout::LineStart(cut->y1, dpi_);
+  int x2 = layout::LineStart(cut->x2, dpi_), y2 = layout::LineStart(cut->y2, dpi_);
+  int& farEnd = horizontal ? x2 : y2;
+  farEnd = layout::LineStart((horizontal ? cut->x2 : cut->y2) + 1, dpi_) - 1;
+  const int thickness = layout::LineThickness(dpi_);
+  const COLORREF rgb = GetSysColor(static_cast<int>(line.color));
   const UniquePen pen(CreatePen(PS_SOLID, 1, rgb));
-  auto draw = [&](HDC dc) {
-    const Selected usePen(dc, pen.Get());
-    (void)MoveToEx(dc, from.x, from.y, nullptr);
-    (void)LineTo(dc, to.x, to.y);
+  const Selected usePen(dc, pen.Get());
+  for (int k = 0; k < thickness; ++k) {
+    const int ox = horizontal ? 0 : k, oy = horizontal ? k : 0;
+    (void)MoveToEx(dc, x1 + ox, y1 + oy, nullptr);
+    (void)LineTo(dc, x2 + ox, y2 + oy);
     // LineTo leaves out the end point.
-    (void)SetPixel(dc, to.x, to.y, rgb);
-  };
+    (void)SetPixel(dc, x2 + ox, y2 + oy, rgb);
+  }
+  const int across = thickness - 1;
+  return RECT{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) + 1 + (horizontal ? 0 : across),
+              std::max(y1, y2) + 1 + (horizontal ? across : 0)};
+}
+
+void Canvas::DrawLine(double x1, double y1, double x2, double y2, SysColor color, bool persistent) {
+  const Line line{x1, y1, x2, y2, color};
   if (persistent) {
-    draw(background_->Dc());
-    RECT touched{std::min(from.x, to.x), std::min(from.y, to.y), std::max(from.x, to.x) + 1,
-                 std::max(from.y, to.y) + 1};
+    persistentLines_.push_back(line);
+    const RECT touched = Draw(background_->Dc(), line);
     (void)InvalidateRect(window_, &touched, FALSE);
   } else {
     const WindowDc dc(window_);
-    draw(dc.Get());
+    (void)Draw(dc.Get(), line);
   }
 }
 
@@ -86,7 +117,7 @@ void Canvas::Paint(const std::vector<Label>& labels) {
   (void)BitBlt(dc, area.left, area.top, w, h, background_->Dc(), area.left, area.top, SRCCOPY);
   const Selected useFont(dc, font_);
   for (const Label& label : labels) {
-    const RECT frame = label.Frame();
+    const RECT frame = ToDevice(label.Frame());
     RECT overlap{};
     if (IntersectRect(&overlap, &frame, &area)) PaintLabel(dc, label);
   }
@@ -95,23 +126,24 @@ void Canvas::Paint(const std::vector<Label>& labels) {
 
 void Canvas::PaintLabel(HDC dc, const Label& label) const {
   const layout::LabelStyle& style = label.Style();
-  RECT frame = label.Frame();
+  const RECT frame = ToDevice(label.Frame());
   if (frame.right <= frame.left) return;
   if (!style.transparent) (void)FillRect(dc, &frame, BrushOf(style.background));
+  // A one-pixel border is drawn once for each device pixel of its thickness, each time one
+  // pixel further in.
+  const int thickness = layout::LineThickness(dpi_);
   RECT text = frame;
-  switch (style.border) {
-    case layout::Border::Sunken:
-      // A thin, single-line sunken edge: shadow above and left, highlight below and right.
-      (void)DrawEdge(dc, &frame, BDR_SUNKENOUTER, BF_RECT);
+  if (style.border != layout::Border::None) {
+    for (int k = 0; k < thickness; ++k) {
+      if (style.border == layout::Border::Sunken) {
+        // A thin, single-line sunken edge: shadow above and left, highlight below and right.
+        (void)DrawEdge(dc, &text, BDR_SUNKENOUTER, BF_RECT);
+      } else {
+        // The outline in the label's text colour, window text.
+        (void)FrameRect(dc, &text, BrushOf(style.text));
+      }
       (void)InflateRect(&text, -1, -1);
-      break;
-    case layout::Border::Flat:
-      // The outline in the label's text colour, window text.
-      (void)FrameRect(dc, &frame, BrushOf(style.text));
-      (void)InflateRect(&text, -1, -1);
-      break;
-    case layout::Border::None:
-      break;
+    }
   }
   const std::wstring caption = label.Caption();
   if (caption.empty()) return;

@@ -26,7 +26,7 @@ class Label final : public ILabel {
   void SetWidth(float pixels) override;
 
   const layout::LabelStyle& Style() const { return *style_; }
-  // Where the label lies now, in client pixels, at its drawn width.
+  // Where the label lies now, in logical client pixels, at its drawn width.
   RECT Frame() const;
 
  private:

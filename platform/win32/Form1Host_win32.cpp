@@ -3,9 +3,11 @@
 
 #include <exception>
 
+#include "platform/win32/Dpi_win32.h"
 #include "platform/win32/Failure_win32.h"
 #include "platform/win32/ProgramInfo_win32.h"
 #include "platform/win32/Text_win32.h"
+#include "window/DisplayScale.h"
 
 namespace sorvane::win32 {
 namespace {
@@ -57,7 +59,10 @@ Form1Host::Form1Host(HINSTANCE instance) {
     for (int row = 0; row < layout::kRows; ++row) labels_.emplace_back(style, row, *this);
 
   UniqueMenu menu = BuildMenu();
-  RECT frame{0, 0, layout::kClientWidth, layout::kClientHeight};
+  // The window's own DPI is known once it stands on a monitor; until then the system's gives
+  // the size it most likely ends up at.
+  const int systemDpi = SystemDpi();
+  RECT frame{0, 0, layout::ClientWidthAt(systemDpi), layout::ClientHeightAt(systemDpi)};
   (void)AdjustWindowRectEx(&frame, kStyle, TRUE, kExStyle);
   // No creation parameter: until the end of this constructor the window's messages go to the
   // default procedure, so a failure below leaves no window pointing at a half-built object.
@@ -70,8 +75,8 @@ Form1Host::Form1Host(HINSTANCE instance) {
   HMENU system = GetSystemMenu(window_.Get(), FALSE);
   for (UINT command : {SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE, SC_RESTORE})
     (void)DeleteMenu(system, command, MF_BYCOMMAND);
+  canvas_.emplace(window_.Get(), WindowDpi(window_.Get()));
   FitClientArea();
-  canvas_.emplace(window_.Get(), layout::kClientWidth, layout::kClientHeight);
   timer_.emplace(window_.Get(), kTimerId, layout::kTimerIntervalMs,
                  layout::kTimerEnabledAtCreation);
   (void)SetWindowLongPtrW(window_.Get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
@@ -108,13 +113,15 @@ UniqueMenu Form1Host::BuildMenu() {
 }
 
 // The outer size came from the metrics; a menu bar that wrapped or a frame drawn otherwise
-// shows in the client rectangle, and the outer size takes up the difference.
+// shows in the client rectangle, and the outer size takes up the difference. The client area is
+// the layout's at the window's DPI.
 void Form1Host::FitClientArea() {
+  const int dpi = canvas_->Dpi();
   for (int attempt = 0; attempt < 3; ++attempt) {
     RECT client{};
     (void)GetClientRect(window_.Get(), &client);
-    const int dx = layout::kClientWidth - (client.right - client.left);
-    const int dy = layout::kClientHeight - (client.bottom - client.top);
+    const int dx = layout::ClientWidthAt(dpi) - (client.right - client.left);
+    const int dy = layout::ClientHeightAt(dpi) - (client.bottom - client.top);
     if (dx == 0 && dy == 0) return;
     const RECT frame = Frame();
     (void)SetWindowPos(window_.Get(), nullptr, 0, 0, frame.right - frame.left + dx,
@@ -165,8 +172,10 @@ float Form1Host::Width() const { return layout::PixelsToTwips(Frame().right - Fr
 float Form1Host::Height() const { return layout::PixelsToTwips(Frame().bottom - Frame().top); }
 
 void Form1Host::MoveTo(int x, int y) {
+  moving_ = true;
   (void)SetWindowPos(window_.Get(), nullptr, x, y, 0, 0,
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  moving_ = false;
 }
 
 void Form1Host::SetLeft(float twips) { MoveTo(layout::TwipsToPixels(twips), Frame().top); }
@@ -179,7 +188,7 @@ void Form1Host::DrawLine(float x1, float y1, float x2, float y2, SysColor color)
 // A tick changes up to 24 labels; each invalidation is a round trip to the window system, so
 // the rectangles are gathered and handed over as one region when the handler has run.
 void Form1Host::Repaint(const RECT& area) {
-  if (window_) changed_.push_back(area);
+  if (window_) changed_.push_back(canvas_ ? canvas_->ToDevice(area) : area);
 }
 
 void Form1Host::FlushRepaint() {
@@ -228,6 +237,22 @@ void Form1Host::Close() {
   }
   // Its WM_NCDESTROY lets go of the handle.
   (void)DestroyWindow(window_.Get());
+}
+
+// Moved to a monitor of another DPI, or the DPI changed under it: the window takes the place
+// the system suggests, which keeps it under the pointer while it is dragged, and draws itself
+// whole at the new scale. Its position stays in device pixels, as before. A move of the
+// program's own (a stored position put back) keeps the place it asked for, so the window
+// comes back exactly where it was saved.
+void Form1Host::ChangeDpi(int dpi, const RECT* suggested) {
+  if (suggested != nullptr)
+    (void)SetWindowPos(window_.Get(), nullptr, suggested->left, suggested->top,
+                       suggested->right - suggested->left, suggested->bottom - suggested->top,
+                       SWP_NOZORDER | SWP_NOACTIVATE | (moving_ ? SWP_NOMOVE : 0));
+  canvas_->SetDpi(layout::UsableDpi(dpi));
+  FitClientArea();
+  changed_.clear();
+  (void)InvalidateRect(window_.Get(), nullptr, FALSE);
 }
 
 void Form1Host::KeyDown(WPARAM key) {
@@ -321,6 +346,9 @@ LRESULT Form1Host::Handle(HWND window, UINT message, WPARAM w, LPARAM l) {
     case WM_PAINT:
       if (!canvas_) break;
       canvas_->Paint(labels_);
+      return 0;
+    case WM_DPICHANGED:
+      ChangeDpi(LOWORD(w), reinterpret_cast<const RECT*>(l));
       return 0;
     case WM_CLOSE:
       Close();

@@ -68,6 +68,7 @@ class Form1Host final : public IFormWindow, public IRepaint, public IMessageBox 
   void Fail(const std::wstring& description);
   UniqueMenu BuildMenu();
   void FitClientArea();
+  void ChangeDpi(int dpi, const RECT* suggested);
   RECT Frame() const;
   void MoveTo(int x, int y);
   void FlushRepaint();
@@ -82,6 +83,7 @@ class Form1Host final : public IFormWindow, public IRepaint, public IMessageBox 
   int boxes_ = 0;              // message boxes up
   bool boxesEnded_ = false;    // by a close, which shows no more of them
   bool persistent_ = false;
+  bool moving_ = false;  // while the program itself moves the window
   bool loading_ = false;
   bool closePending_ = false;  // a close that came during start-up, done once it has run
   bool sessionEnding_ = false;

@@ -170,6 +170,25 @@ int HookStall(const Args& args) {
   return Say(once, seen);
 }
 
+namespace {
+
+// The text of the first element of this name, with its namespace; "none" when
+// there is none.
+std::string Element(const std::string& text, const std::string& name) {
+  for (std::size_t at = text.find("<" + name); at != std::string::npos;
+       at = text.find("<" + name, at + 1)) {
+    const char after = at + 1 + name.size() < text.size() ? text[at + 1 + name.size()] : '\0';
+    if (after != ' ' && after != '>') continue;  // a longer name that starts alike
+    const std::size_t open = text.find('>', at), close = text.find("</" + name + ">", at);
+    if (open == std::string::npos || close == std::string::npos || close < open) break;
+    const std::string namespaceOf = Attribute(text.substr(at, open - at + 1), "<" + name, "xmlns");
+    return text.substr(open + 1, close - open - 1) + " (" + namespaceOf + ")";
+  }
+  return "none";
+}
+
+}  // namespace
+
 int Manifest(const Args& args) {
   HMODULE program = LoadLibraryExW(args.empty() ? L"" : args[0].c_str(), nullptr,
                                    LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
@@ -192,10 +211,10 @@ int Manifest(const Args& args) {
       systems += std::string(systems.empty() ? "" : " ") + name;
   const std::string controls =
       Attribute(text, "name=\"Microsoft.Windows.Common-Controls\"", "version");
-  const bool dpi = text.find("dpiAware") != std::string::npos;
   return Say(true, "level " + Attribute(text, "<requestedExecutionLevel", "level") +
                        ", common controls " + controls + ", systems " + systems +
-                       (dpi ? ", dpi entry" : ", no dpi entry"));
+                       ", dpiAwareness " + Element(text, "dpiAwareness") + ", dpiAware " +
+                       Element(text, "dpiAware"));
 }
 
 }  // namespace driver

@@ -16,6 +16,7 @@
 #include "Pixels_win32.h"
 #include "Robustness_win32.h"
 #include "Rows_win32.h"
+#include "Scale_win32.h"
 
 namespace driver {
 namespace {
@@ -116,7 +117,7 @@ int Press(const Args& args) {
   std::string bar, why;
   const bool ok = PollUntil(kTimeout, [&] {
     bar = BarState(window, row);
-    return bar == "1-98" && TimeTextShows(window, row, text, why);
+    return bar == FullBar(row) && TimeTextShows(window, row, text, why);
   });
   return Say(ok, ok ? "restarted" : "bar " + bar + ", text " + why);
 }
@@ -319,7 +320,13 @@ int wmain(int argc, wchar_t** argv) {
       {L"send-close", SendClose},
       {L"hook-stall", HookStall},
       {L"manifest", Manifest},
+      {L"dpi", DpiOf},
+      {L"texts-whole", TextsWhole},
+      {L"borders", Borders},
+      {L"dpi-changed", DpiChanged},
   };
+  // Coordinates in device pixels whatever the display's scale, as the program's own are.
+  SetProcessDPIAware();
   if (argc < 2 || commands.count(argv[1]) == 0) {
     std::printf("usage: driver <command> [arguments]\n");
     return 2;

@@ -137,22 +137,41 @@ bool SameShape(const Mask& seen, const Mask& expected, std::string& why) {
 
 namespace {
 
-HFONT FontOf(LOGFONTW NONCLIENTMETRICSW::*which) {
+// The system's font, scaled from the system's DPI to `dpi`.
+HFONT FontOf(LOGFONTW NONCLIENTMETRICSW::*which, int dpi) {
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof metrics;
   SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-  return CreateFontIndirectW(&(metrics.*which));
+  LOGFONTW font = metrics.*which;
+  font.lfHeight = MulDiv(font.lfHeight, dpi, SystemDpi());
+  return CreateFontIndirectW(&font);
 }
 
 }  // namespace
 
+int SystemDpi() {
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+  ReleaseDC(nullptr, screen);
+  return dpi;
+}
+
+int Dpi() {
+  static const int dpi = [] {
+    wchar_t text[16] = {};
+    const DWORD length = GetEnvironmentVariableW(L"SORVANE_E2E_DPI", text, 16);
+    return length > 0 && length < 16 ? _wtoi(text) : SystemDpi();
+  }();
+  return dpi;
+}
+
 HFONT MessageFont() {
-  static HFONT font = FontOf(&NONCLIENTMETRICSW::lfMessageFont);
+  static HFONT font = FontOf(&NONCLIENTMETRICSW::lfMessageFont, Dpi());
   return font;
 }
 
 HFONT MenuFont() {
-  static HFONT font = FontOf(&NONCLIENTMETRICSW::lfMenuFont);
+  static HFONT font = FontOf(&NONCLIENTMETRICSW::lfMenuFont, SystemDpi());
   return font;
 }
 

@@ -13,7 +13,11 @@ namespace driver {
 struct Image {
   int left = 0, top = 0, width = 0, height = 0;
   std::vector<std::uint32_t> pixels;
-  std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+  // Black outside the image: a label the client area is too small for shows nothing there.
+  std::uint32_t At(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return 0;
+    return pixels[static_cast<std::size_t>(y) * width + x];
+  }
 };
 
 // The screen inside this rectangle (screen coordinates), as it shows now.
@@ -50,8 +54,14 @@ Mask Render(const std::wstring& text, HFONT font, int width, int height, UINT fo
 // allowed for edges that blend into different backgrounds.
 bool SameShape(const Mask& seen, const Mask& expected, std::string& why);
 
-// The fonts a Win32 window uses by default: the message font for the window's own text, the
-// menu font for menus.
+// The DPI the program is expected to draw at: SORVANE_E2E_DPI when set (a DPI the program was
+// told of, which the system does not share), else the system's.
+int Dpi();
+// The system's DPI, as a DPI-aware program reads it.
+int SystemDpi();
+
+// The fonts a Win32 window uses by default: the message font for the window's own text, at
+// Dpi(), the menu font for menus.
 HFONT MessageFont();
 HFONT MenuFont();
 

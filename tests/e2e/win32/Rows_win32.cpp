@@ -2,6 +2,7 @@
 #include "Rows_win32.h"
 
 #include "Pixels_win32.h"
+#include "window/DisplayScale.h"
 #include "window/Layout.h"
 
 namespace driver {
@@ -9,12 +10,17 @@ namespace {
 
 using sorvane::layout::LabelArray;
 using sorvane::layout::LabelRect;
+using sorvane::layout::LineThickness;
 using sorvane::layout::RectOf;
 using sorvane::layout::StyleOf;
 
 constexpr std::uint32_t kCyan = Rgb(128, 255, 255);
 
-LabelRect Label(LabelArray array, int row) { return RectOf(StyleOf(array), row); }
+}  // namespace
+
+LabelRect Label(LabelArray array, int row) {
+  return sorvane::layout::ToDevice(RectOf(StyleOf(array), row), Dpi());
+}
 
 Image ClientImage(HWND window) {
   RECT client{};
@@ -23,6 +29,8 @@ Image ClientImage(HWND window) {
   OffsetRect(&client, origin.x, origin.y);
   return Capture(client);
 }
+
+namespace {
 
 // The rendered text cut to the same part of its label as the seen one.
 Mask Crop(const Mask& mask, const RECT& part) {
@@ -47,8 +55,9 @@ POINT ClientOrigin(HWND window) {
 std::string BarState(HWND window, int row) {
   const Image image = ClientImage(window);
   const LabelRect bar = Label(LabelArray::Bar, row);
-  // Above the time text, which starts four pixels below the bar's top edge.
-  const int y = bar.y + 2;
+  // Above the time text, which starts four logical pixels below the bar's top edge: the row
+  // after the outline and one more.
+  const int y = bar.y + LineThickness(Dpi()) + 1;
   int first = -1, last = -1;
   for (int x = 0; x < bar.width; ++x) {
     if (image.At(bar.x + x, y) != kCyan) continue;
@@ -59,12 +68,19 @@ std::string BarState(HWND window, int row) {
   return std::to_string(first) + "-" + std::to_string(last);
 }
 
+std::string FullBar(int row) {
+  const LabelRect bar = Label(LabelArray::Bar, row);
+  const int line = LineThickness(Dpi());
+  return std::to_string(line) + "-" + std::to_string(bar.width - 1 - line);
+}
+
 bool TimeTextShows(HWND window, int row, const std::wstring& text, std::string& why) {
   const Image image = ClientImage(window);
   const LabelRect time = Label(LabelArray::Time, row), bar = Label(LabelArray::Bar, row);
   // Inside the bar's outline, down to its lower edge: the cover's edge and the outline are then
   // whole lines, which the ink reading leaves out.
-  const RECT seenPart{bar.x + 1, time.y, bar.x + bar.width - 1, bar.y + bar.height};
+  const int line = LineThickness(Dpi());
+  const RECT seenPart{bar.x + line, time.y, bar.x + bar.width - line, bar.y + bar.height};
   const Mask seen = InkOf(image, seenPart);
   const Mask drawn = Render(text, MessageFont(), time.width, time.height,
                             DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
@@ -84,7 +100,9 @@ bool TimeTextShows(HWND window, int row, const std::wstring& text, std::string& 
 bool KeyTextShows(HWND window, int row, const std::wstring& text, std::string& why) {
   const Image image = ClientImage(window);
   const LabelRect key = Label(LabelArray::Key, row);
-  const RECT inside{key.x + 1, key.y + 1, key.x + key.width - 1, key.y + key.height - 1};
+  const int line = LineThickness(Dpi());
+  const RECT inside{key.x + line, key.y + line, key.x + key.width - line,
+                    key.y + key.height - line};
   const Mask seen = InkOf(image, inside);
   const Mask expected = Render(text, MessageFont(), key.width, key.height,
                                DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
@@ -94,11 +112,13 @@ bool KeyTextShows(HWND window, int row, const std::wstring& text, std::string& w
 bool SeparatorShows(HWND window, std::string& why) {
   const Image image = ClientImage(window);
   const std::uint32_t rows[2] = {SystemRgb(COLOR_BTNSHADOW), SystemRgb(COLOR_3DHILIGHT)};
-  for (int y = 0; y < 2; ++y)
+  // Each logical row is a band the line thickness high.
+  const int line = LineThickness(Dpi());
+  for (int y = 0; y < 2 * line; ++y)
     for (int x = 0; x < image.width; ++x)
-      if (image.At(x, y) != rows[y]) {
+      if (image.At(x, y) != rows[y / line]) {
         char text[96];
-        wsprintfA(text, "pixel %d,%d is %06X, expected %06X", x, y, image.At(x, y), rows[y]);
+        wsprintfA(text, "pixel %d,%d is %06X, expected %06X", x, y, image.At(x, y), rows[y / line]);
         why = text;
         return false;
       }

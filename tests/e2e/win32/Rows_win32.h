@@ -5,11 +5,22 @@
 
 #include <string>
 
+#include "Pixels_win32.h"
+#include "window/Layout.h"
+
 namespace driver {
+
+// A label of the layout in device pixels of the client area, at the DPI the checks expect.
+sorvane::layout::LabelRect Label(sorvane::layout::LabelArray array, int row);
+
+// The client area as it shows now.
+Image ClientImage(HWND window);
 
 // The part of the row's bar that shows light cyan on its upper pixel rows, as "first-last"
 // pixel offsets from the bar's left edge, or "none".
 std::string BarState(HWND window, int row);
+// The bar state of a full bar: everything inside the outline.
+std::string FullBar(int row);
 
 // Whether the row's time label (centred) or key label (left) shows this text.
 bool TimeTextShows(HWND window, int row, const std::wstring& text, std::string& why);

@@ -73,6 +73,16 @@ boot_prefix() {
   "$@" wineserver -w
 }
 
+# set_dpi <dpi>: the prefix's display scale, the Control Panel's LogPixels, which Wine reads as a
+# program starts; the prefix's server and every program in it end first, so that none keeps the
+# old scale.
+set_dpi() {
+  "${as[@]}" wineserver -k >/dev/null 2>&1
+  "${as[@]}" wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f \
+    >/dev/null 2>&1 || return 1
+  "${as[@]}" wineserver -w
+}
+
 driver() { "${as[@]}" wine "$work/driver.exe" "$@" 2>/dev/null | tr -d '\r'; return "${PIPESTATUS[0]}"; }
 
 # The program in a fresh folder of its own, with the hook unless told otherwise.
