@@ -6,12 +6,14 @@
 
 #include <FL/Fl.H>
 #include <FL/fl_ask.H>
+#include <FL/fl_draw.H>
 #include <FL/x.H>
 #include <dlfcn.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/posix/Utf8_posix.h"
@@ -87,11 +89,80 @@ bool Screen::MeetsAnyMonitor(std::int32_t x, std::int32_t y, std::int32_t cx,
   return false;
 }
 
+namespace {
+
+// fl_alert's box beside its text: the warning mark, the margins and a frame.
+constexpr int kBoxBesideText = 120;
+constexpr int kNarrowestText = 100;
+
+// Where the character after the one at `i` starts; past the end once `i` is at the end.
+std::size_t NextCharacter(const std::string& s, std::size_t i) {
+  if (i >= s.size()) return s.size() + 1;
+  for (++i; i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80; ++i) {
+  }
+  return i;
+}
+
+// The text with its lines broken where they are wider than `limit` pixels in the current font:
+// after a blank or a '/', so a long path breaks between its folders, and inside a word only
+// where the word alone is wider.
+std::string FitLines(const std::string& text, double limit) {
+  auto fits = [limit](const std::string& s) {
+    return fl_width(s.c_str(), static_cast<int>(s.size())) <= limit;
+  };
+  std::string out, line;
+  auto endLine = [&] {
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    out += line;
+    out += '\n';
+    line.clear();
+  };
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] == '\n') {
+      out += line + '\n';
+      line.clear();
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < text.size() && text[end] != '\n' && text[end] != ' ' && text[end] != '/') ++end;
+    if (end < text.size() && text[end] != '\n') ++end;
+    std::string word = text.substr(i, end - i);
+    i = end;
+    if (fits(line + word)) {
+      line += word;
+      continue;
+    }
+    if (!line.empty()) endLine();
+    // A word wider than a whole line is cut after as many characters as fit, at least one.
+    while (!fits(word)) {
+      std::size_t cut = NextCharacter(word, 0);
+      for (std::size_t next = NextCharacter(word, cut);
+           next <= word.size() && fits(word.substr(0, next)); next = NextCharacter(word, next))
+        cut = next;
+      line = word.substr(0, cut);
+      word.erase(0, cut);
+      endLine();
+    }
+    line = word;
+  }
+  return out + line;
+}
+
+}  // namespace
+
 void WarningBox::Show(const std::wstring& text, int, const std::wstring& caption) {
-  // fl_alert is FLTK's modal box with the warning mark and one button.
+  // fl_alert is FLTK's modal box with the warning mark and one button. It makes itself as wide
+  // as the text's longest line; a long folder name would push it, and its button, past the
+  // screen's edge, so the text is broken to fit the screen first.
   const std::string title = EncodeUtf8(caption);
   fl_message_title(title.c_str());
-  fl_alert("%s", EncodeUtf8(text).c_str());
+  int x = 0, y = 0, w = 0, h = 0;
+  Fl::screen_work_area(x, y, w, h);
+  fl_font(fl_message_font_, fl_message_size_ > 0 ? fl_message_size_ : FL_NORMAL_SIZE);
+  const double limit = std::max(w - kBoxBesideText, kNarrowestText);
+  fl_alert("%s", FitLines(EncodeUtf8(text), limit).c_str());
 }
 
 HookLibrary::HookLibrary(const std::string& folder)

@@ -290,6 +290,30 @@ case_missing_hook() {
   wait_exit 0
 }
 
+# In a folder whose name is wider than the screen, the warning names the library's path broken
+# into lines, and the box with its button lies on the screen.
+case_warning_long_folder() {
+  local name
+  name=$(printf 'folder-of-a-long-name-%s' 1 2 3 4 5 6 7 8)
+  APP=$WORK/$name/$name/$name INI=$APP/Sorvane.ini
+  install_app "[FTimer]" "F1=5"
+  rm "$APP/libKeyHook.so"
+  (cd "$APP" && exec ./Sorvane) >"$WORK/app.log" 2>&1 &
+  APP_PID=$!
+  PIDS+=($APP_PID)
+  dismiss_start_warning box_on_screen
+  probe close "$WID"
+  wait_exit 0
+}
+
+# The warning box ($box) lies within the screen, left and right.
+box_on_screen() {
+  local screen_w _ fx fw
+  screen_w=$(xwininfo -root | awk '/Width:/ {print $2}')
+  read -r _ _ _ _ fx _ fw _ < <(probe geometry "$box")
+  ((fx >= 0 && fx + fw <= screen_w)) || fail "warning box at $fx, $fw wide, on a screen $screen_w wide"
+}
+
 # The hook library, loaded and released again and again, leaves no thread, connection or
 # descriptor behind, whether its hook started or not.
 case_hook_leaves_nothing() {
