@@ -9,6 +9,10 @@
 # - Link-time optimisation across the program's own files: what the core and the backend never
 #   call together is dropped, and small members are inlined where they are used.
 #
+# - The link-time code generation in one partition: split into several, GCC 12 for i686 stops
+#   with an internal error in its optimisation passes on some mixes of string code, and whether it
+#   does changed with where the partitions fell. One partition gives the same size.
+#
 # The compile options stay off the link line: given there too, the link-time code generation
 # splits its output into sections again, which made each binary 512 bytes bigger.
 function(sorvane_small_windows_binary target)
@@ -18,6 +22,7 @@ function(sorvane_small_windows_binary target)
   set_property(TARGET ${target} PROPERTY INTERPROCEDURAL_OPTIMIZATION ON)
   get_target_property(type ${target} TYPE)
   if(NOT type STREQUAL "STATIC_LIBRARY")
-    target_link_options(${target} PRIVATE "$<$<CONFIG:MinSizeRel>:-s;-Wl,--gc-sections>")
+    target_link_options(${target} PRIVATE -flto-partition=one
+                        "$<$<CONFIG:MinSizeRel>:-s;-Wl,--gc-sections>")
   endif()
 endfunction()

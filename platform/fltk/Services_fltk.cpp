@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/posix/Utf8_posix.h"
+#include "window/LineBreak.h"
 
 namespace sorvane::fltk {
 namespace {
@@ -95,60 +96,18 @@ namespace {
 constexpr int kBoxBesideText = 120;
 constexpr int kNarrowestText = 100;
 
-// Where the character after the one at `i` starts; past the end once `i` is at the end.
-std::size_t NextCharacter(const std::string& s, std::size_t i) {
-  if (i >= s.size()) return s.size() + 1;
-  for (++i; i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80; ++i) {
+// A line's width in FLTK's current font.
+class FontLineFit final : public ILineFit {
+ public:
+  explicit FontLineFit(double limit) : limit_(limit) {}
+  bool Fits(const wchar_t* line, std::size_t length) const override {
+    const std::string utf8 = EncodeUtf8(std::wstring(line, length));
+    return fl_width(utf8.c_str(), static_cast<int>(utf8.size())) <= limit_;
   }
-  return i;
-}
 
-// The text with its lines broken where they are wider than `limit` pixels in the current font:
-// after a blank or a '/', so a long path breaks between its folders, and inside a word only
-// where the word alone is wider.
-std::string FitLines(const std::string& text, double limit) {
-  auto fits = [limit](const std::string& s) {
-    return fl_width(s.c_str(), static_cast<int>(s.size())) <= limit;
-  };
-  std::string out, line;
-  auto endLine = [&] {
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    out += line;
-    out += '\n';
-    line.clear();
-  };
-  std::size_t i = 0;
-  while (i < text.size()) {
-    if (text[i] == '\n') {
-      out += line + '\n';
-      line.clear();
-      ++i;
-      continue;
-    }
-    std::size_t end = i;
-    while (end < text.size() && text[end] != '\n' && text[end] != ' ' && text[end] != '/') ++end;
-    if (end < text.size() && text[end] != '\n') ++end;
-    std::string word = text.substr(i, end - i);
-    i = end;
-    if (fits(line + word)) {
-      line += word;
-      continue;
-    }
-    if (!line.empty()) endLine();
-    // A word wider than a whole line is cut after as many characters as fit, at least one.
-    while (!fits(word)) {
-      std::size_t cut = NextCharacter(word, 0);
-      for (std::size_t next = NextCharacter(word, cut);
-           next <= word.size() && fits(word.substr(0, next)); next = NextCharacter(word, next))
-        cut = next;
-      line = word.substr(0, cut);
-      word.erase(0, cut);
-      endLine();
-    }
-    line = word;
-  }
-  return out + line;
-}
+ private:
+  double limit_;
+};
 
 }  // namespace
 
@@ -162,7 +121,8 @@ void WarningBox::Show(const std::wstring& text, int, const std::wstring& caption
   Fl::screen_work_area(x, y, w, h);
   fl_font(fl_message_font_, fl_message_size_ > 0 ? fl_message_size_ : FL_NORMAL_SIZE);
   const double limit = std::max(w - kBoxBesideText, kNarrowestText);
-  fl_alert("%s", FitLines(EncodeUtf8(text), limit).c_str());
+  const std::wstring lines = BreakLines(text, FontLineFit(limit));
+  fl_alert("%s", EncodeUtf8(lines).c_str());
 }
 
 HookLibrary::HookLibrary(const std::string& folder)

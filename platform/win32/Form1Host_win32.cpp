@@ -5,6 +5,7 @@
 
 #include "platform/win32/Dpi_win32.h"
 #include "platform/win32/Failure_win32.h"
+#include "platform/win32/MessageText_win32.h"
 #include "platform/win32/ProgramInfo_win32.h"
 #include "platform/win32/Text_win32.h"
 #include "window/DisplayScale.h"
@@ -150,7 +151,7 @@ void Form1Host::Load() {
 void Form1Host::Show(const std::wstring& text, int style, const std::wstring& caption) {
   if (closePending_ || sessionEnding_ || boxesEnded_) return;
   ++boxes_;
-  (void)MessageBoxW(window_.Get(), text.c_str(), caption.c_str(), static_cast<UINT>(style));
+  ShowMessageBox(window_.Get(), text, caption.c_str(), static_cast<UINT>(style));
   --boxes_;
 }
 
@@ -285,7 +286,7 @@ void Form1Host::Command(UINT id) {
 // shut-down sequence, whose state can no longer be trusted.
 void Form1Host::Fail(const std::wstring& description) {
   failed_ = true;
-  (void)MessageBoxW(window_.Get(), description.c_str(), kProgramTitle, MB_OK | MB_ICONERROR);
+  ShowMessageBox(window_.Get(), description, kProgramTitle, MB_OK | MB_ICONERROR);
   if (window_) (void)DestroyWindow(window_.Get());
 }
 

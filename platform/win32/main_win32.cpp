@@ -5,6 +5,7 @@
 
 #include "platform/win32/Form1Host_win32.h"
 #include "platform/win32/HookLibrary_win32.h"
+#include "platform/win32/MessageText_win32.h"
 #include "platform/win32/ProgramInfo_win32.h"
 #include "platform/win32/SettingsFile_win32.h"
 #include "platform/win32/System_win32.h"
@@ -59,7 +60,7 @@ int Run(HINSTANCE instance) {
 }
 
 void ReportFatal(const std::wstring& description) {
-  (void)MessageBoxW(nullptr, description.c_str(), win32::kProgramTitle, MB_OK | MB_ICONERROR);
+  win32::ShowMessageBox(nullptr, description, win32::kProgramTitle, MB_OK | MB_ICONERROR);
 }
 
 }  // namespace

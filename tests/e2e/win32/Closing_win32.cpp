@@ -110,6 +110,38 @@ int WaitBox(const Args& args) {
   return Say(up, up ? "up" : "no box");
 }
 
+int BoxOnScreen(const Args& args) {
+  const std::wstring title = args.empty() ? L"" : args[0];
+  HWND box = nullptr;
+  PollUntil(kTimeout, [&] {
+    HWND form = FindWindowW(nullptr, kCaption);
+    box = form != nullptr ? FindOfClassInProcess(L"#32770", form, title) : nullptr;
+    return box != nullptr && IsWindowVisible(box);
+  });
+  if (box == nullptr) return Say(false, "no box");
+  const RECT screen{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                    GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                    GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+  auto onScreen = [&screen](HWND window, const char* what, std::string& why) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    if (r.left >= screen.left && r.top >= screen.top && r.right <= screen.right &&
+        r.bottom <= screen.bottom)
+      return true;
+    why = std::string(what) + " at " + std::to_string(r.left) + "," + std::to_string(r.top) + "-" +
+          std::to_string(r.right) + "," + std::to_string(r.bottom) + " on a screen " +
+          std::to_string(screen.right - screen.left) + "x" +
+          std::to_string(screen.bottom - screen.top);
+    return false;
+  };
+  std::string why;
+  if (!onScreen(box, "box", why)) return Say(false, why);
+  for (HWND child = GetWindow(box, GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT))
+    if (IsWindowVisible(child) && !onScreen(child, "control", why)) return Say(false, why);
+  return Say(true, "on screen");
+}
+
 int SendClose(const Args& args) {
   HWND window = AnyTarget();
   if (window == nullptr) return Say(false, "no window");

@@ -11,6 +11,9 @@ int OpenMenu(const Args& args);
 // wait-box <title>: waits until the program shows a message box with this title (its window
 // may still be hidden, as during start-up).
 int WaitBox(const Args& args);
+// box-on-screen <title>: waits for the program's message box with this title; says whether the
+// box and each of its controls (the text, the button) lie wholly on the screen.
+int BoxOnScreen(const Args& args);
 // send-close close|session-end: posts WM_CLOSE, or sends WM_QUERYENDSESSION and WM_ENDSESSION
 // as log-off does, to the program's window, shown or not.
 int SendClose(const Args& args);

@@ -317,6 +317,7 @@ int wmain(int argc, wchar_t** argv) {
       {L"load-library", LoadByName},
       {L"open-menu", OpenMenu},
       {L"wait-box", WaitBox},
+      {L"box-on-screen", BoxOnScreen},
       {L"send-close", SendClose},
       {L"hook-stall", HookStall},
       {L"manifest", Manifest},

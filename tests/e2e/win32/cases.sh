@@ -320,11 +320,38 @@ folder_outside_the_ansi_code_page() {
   return "$rc"
 }
 
+# In a folder whose name is wider than the screen, the warning names the library's whole path,
+# broken into lines, and the box with its text and button lies on the screen.
+warning_long_folder_fits_the_screen() {
+  local own_app=$app name
+  name=$(printf 'folder_of_a_long_name_%s/' 1 2 3 4 5 6)
+  app=$work/${name%/}
+  ini=$app/Sorvane.ini
+  durations | prepare_app no-hook
+  start_app
+  local rc=0 text
+  if ! expect "warning box" "on screen" driver box-on-screen Sorvane; then
+    rc=1
+  elif ! text=$(driver dismiss-box Sorvane); then
+    detail="warning box: $text"
+    rc=1
+  else
+    local path="Z:${app//\//\\}\\KeyHook.dll"
+    text=${text//$'\n'/}
+    [[ ${text// /} == *"${path// /}"* ]] || { detail="warning box text: $text"; rc=1; }
+  fi
+  stop_app
+  app=$own_app
+  ini=$app/Sorvane.ini
+  return "$rc"
+}
+
 # The window at a display scale, run once for each DPI the prefix is set to (run.sh). What each
 # DPI gives in device pixels: the client area; a 4-second bar after its key and tick by tick (the
 # first and last cyan pixel from the bar's left edge, the cover's edge a quarter further each
 # tick); a 10-second bar after three ticks.
-scale_cases="window_drawn_at_scale in_front_keeps_the_window_in_place menu_close_saves_and_restores_state"
+scale_cases="window_drawn_at_scale in_front_keeps_the_window_in_place menu_close_saves_and_restores_state
+  warning_long_folder_fits_the_screen"
 scale_expected() {
   case $1 in
     96) client="196 299" bar4="1-98 25-98 50-98 75-98 none" bar10="30-98" ;;
