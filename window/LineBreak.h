@@ -6,17 +6,18 @@
 
 namespace sorvane {
 
-// The text with a line break ('\n') put wherever a line would not fit: after a blank, a '/' or
-// a '\', so a long path breaks between its folders, and inside a word only where the word alone
-// does not fit, after as many characters as fit and at least one. Blanks at the end of a broken
-// line are dropped; the text's own line breaks stay. `fit` says whether a line of text fits;
-// a surrogate pair is never split.
+// Whether a line of a message fits the width it is shown in.
 class ILineFit {
  public:
   virtual ~ILineFit() = default;
   // Whether the `length` characters at `line` fit the width, as the box would draw them.
   virtual bool Fits(const wchar_t* line, std::size_t length) const = 0;
 };
+
+// The text with a line break ('\n') put wherever a line would not fit: after a blank, a '/' or
+// a '\', so a long path breaks between its folders, and inside a word only where the word alone
+// does not fit, after as many characters as fit and at least one. Blanks at the end of a broken
+// line are dropped; the text's own line breaks stay. A surrogate pair is never split.
 std::wstring BreakLines(const std::wstring& text, const ILineFit& fit);
 
 }  // namespace sorvane
