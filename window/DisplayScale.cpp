@@ -1,7 +1,9 @@
 // Device pixels of the layout at a display scale, in integer arithmetic.
 #include "window/DisplayScale.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 
 namespace sorvane::layout {
 namespace {
@@ -76,6 +78,31 @@ int LineStart(int logical, int dpi) {
 LabelRect ToDevice(const LabelRect& r, int dpi) {
   const int left = ToDevice(r.x, dpi), top = ToDevice(r.y, dpi);
   return {left, top, ToDevice(r.x + r.width, dpi) - left, ToDevice(r.y + r.height, dpi) - top};
+}
+
+DeviceLine DeviceLineAt(const PixelLine& l, int dpi) {
+  const int thickness = LineThickness(dpi);
+  auto start = [dpi](int logical) { return LineStart(logical, dpi); };
+  const int left = std::min(l.x1, l.x2), right = std::max(l.x1, l.x2);
+  const int top = std::min(l.y1, l.y2), bottom = std::max(l.y1, l.y2);
+  // A band that runs to the client area's last logical pixel runs to its last device pixel,
+  // which lies past the start of the next logical pixel where the client size was rounded up.
+  const int rightEnd = right + 1 == kClientWidth ? ClientWidthAt(dpi) : start(right + 1);
+  const int bottomEnd = bottom + 1 == kClientHeight ? ClientHeightAt(dpi) : start(bottom + 1);
+  if (l.y1 == l.y2) {
+    const LabelRect band{start(left), start(top), rightEnd - start(left), thickness};
+    return {true, band, 0, 0, 0, 0, thickness};
+  }
+  if (l.x1 == l.x2) {
+    const LabelRect band{start(left), start(top), thickness, bottomEnd - start(top)};
+    return {true, band, 0, 0, 0, 0, thickness};
+  }
+  // A wide line reaches half its width beyond its ends; the box allows a whole one.
+  const int dx1 = start(l.x1), dy1 = start(l.y1), dx2 = start(l.x2), dy2 = start(l.y2);
+  const LabelRect box{std::min(dx1, dx2) - thickness, std::min(dy1, dy2) - thickness,
+                      std::abs(dx2 - dx1) + 2 * thickness + 1,
+                      std::abs(dy2 - dy1) + 2 * thickness + 1};
+  return {false, box, dx1, dy1, dx2, dy2, thickness};
 }
 
 int ClientWidthAt(int dpi) { return ToDeviceCeil(kClientWidth, dpi); }

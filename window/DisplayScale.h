@@ -14,6 +14,7 @@
 #include <string>
 
 #include "window/Layout.h"
+#include "window/LineClip.h"
 
 namespace sorvane::layout {
 
@@ -42,6 +43,20 @@ int LineStart(int logical, int dpi);
 
 // A rectangle with each edge scaled on its own.
 LabelRect ToDevice(const LabelRect& logical, int dpi);
+
+// A one-pixel line of the layout at a scale, in the client area's device pixels.
+struct DeviceLine {
+  bool band;           // a level or upright line: `box` is all its pixels
+  LabelRect box;       // the band, or a box that holds the line at its thickness
+  int x1, y1, x2, y2;  // the ends of a line that is no band
+  int thickness;
+};
+// A line of logical client pixels, as ClipLine cuts it to the client area, at `dpi`. A level
+// or upright line is a band that starts at the device pixel in which its first logical pixel
+// starts, runs to where the pixel after its last one starts (to the client area's end from its
+// last logical pixel), and is a line's thickness across; any other line joins its ends' device
+// pixels, as thick.
+DeviceLine DeviceLineAt(const PixelLine& logical, int dpi);
 
 // The client area below the menu bar in device pixels.
 int ClientWidthAt(int dpi);

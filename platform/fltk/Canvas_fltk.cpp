@@ -4,9 +4,6 @@
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
 
-#include <algorithm>
-#include <cstdlib>
-
 #include "platform/fltk/Palette_fltk.h"
 #include "platform/fltk/XWindow_fltk.h"
 #include "window/DisplayScale.h"
@@ -19,36 +16,6 @@ using layout::LabelRect;
 
 bool Overlap(const LabelRect& a, int x, int y, int w, int h) {
   return a.x < x + w && x < a.x + a.width && a.y < y + h && y < a.y + a.height;
-}
-
-// A line of logical pixels at a scale. A level or upright line is a band: it starts at the
-// device pixel in which its first logical pixel starts, runs to where the pixel after its last
-// one starts, and is a line's thickness across. Any other line joins its scaled ends, as thick.
-struct DeviceLine {
-  bool band;
-  LabelRect box;       // the band, or the box the line lies in
-  int x1, y1, x2, y2;  // the ends of a line that is no band
-  int thickness;
-};
-
-DeviceLine ToDevice(const PixelLine& l, int dpi) {
-  const int thickness = layout::LineThickness(dpi);
-  auto start = [dpi](int logical) { return layout::LineStart(logical, dpi); };
-  const int left = std::min(l.x1, l.x2), right = std::max(l.x1, l.x2);
-  const int top = std::min(l.y1, l.y2), bottom = std::max(l.y1, l.y2);
-  if (l.y1 == l.y2) {
-    const LabelRect band{start(left), start(top), start(right + 1) - start(left), thickness};
-    return {true, band, 0, 0, 0, 0, thickness};
-  }
-  if (l.x1 == l.x2) {
-    const LabelRect band{start(left), start(top), thickness, start(bottom + 1) - start(top)};
-    return {true, band, 0, 0, 0, 0, thickness};
-  }
-  // A wide line reaches half its width beyond its ends; the box allows a whole one.
-  const int x1 = start(l.x1), y1 = start(l.y1), x2 = start(l.x2), y2 = start(l.y2);
-  const LabelRect box{std::min(x1, x2) - thickness, std::min(y1, y2) - thickness,
-                      std::abs(x2 - x1) + 2 * thickness + 1, std::abs(y2 - y1) + 2 * thickness + 1};
-  return {false, box, x1, y1, x2, y2, thickness};
 }
 
 }  // namespace
@@ -71,7 +38,7 @@ void LabelCanvas::DrawLine(float x1, float y1, float x2, float y2, SysColor colo
   const std::optional<PixelLine> clipped =
       ClipLine(x1, y1, x2, y2, layout::kClientWidth, layout::kClientHeight);
   if (!clipped) return;
-  const DeviceLine line = ToDevice(*clipped, dpi_);
+  const layout::DeviceLine line = layout::DeviceLineAt(*clipped, dpi_);
   const LabelRect& box = line.box;
   if (persistent_) {
     CreateBackground();

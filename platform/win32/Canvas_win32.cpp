@@ -2,16 +2,13 @@
 // in device pixels at the window's DPI.
 #include "platform/win32/Canvas_win32.h"
 
-#include <algorithm>
-#include <cstdlib>
-#include <utility>
-
 #include "platform/win32/Dpi_win32.h"
 #include "platform/win32/Failure_win32.h"
 #include "window/DisplayScale.h"
 #include "window/LineClip.h"
 
 namespace sorvane::win32 {
+
 MemoryImage::MemoryImage(HDC compatible, int width, int height)
     : bitmap_(CreateCompatibleBitmap(compatible, width, height)),
       dc_(CreateCompatibleDC(compatible)) {
@@ -61,40 +58,27 @@ HBRUSH Canvas::BrushOf(const layout::Color& color) const {
   return GetSysColorBrush(static_cast<int>(color.system));
 }
 
-// Along the line its far end reaches the last device pixel of its logical pixel; across it the
-// line is a band LineThickness pixels wide from where its logical pixel starts. At 96 DPI both
-// are the logical pixels themselves.
 RECT Canvas::Draw(HDC dc, const Line& line) const {
-  // The far end may be a screen width in twips: cut first, so GDI only sees client pixels. The
-  // cut lies one logical pixel beyond the client area, so that a line running off it reaches
-  // the client's last device pixel at any scale; the image's edge cuts the rest.
-  std::optional<PixelLine> cut = ClipLine(line.x1, line.y1, line.x2, line.y2,
-                                          layout::kClientWidth + 1, layout::kClientHeight + 1);
-  if (!cut) return RECT{0, 0, 0, 0};
-  const bool horizontal = std::abs(cut->x2 - cut->x1) >= std::abs(cut->y2 - cut->y1);
-  // A band is the same pixels drawn either way, so each runs from its lower end.
-  if (horizontal ? cut->x1 > cut->x2 : cut->y1 > cut->y2) {
-    std::swap(cut->x1, cut->x2);
-    std::swap(cut->y1, cut->y2);
-  }
-  const int x1 = layout::LineStart(cut->x1, dpi_), y1 = layout::LineStart(cut->y1, dpi_);
-  int x2 = layout::LineStart(cut->x2, dpi_), y2 = layout::LineStart(cut->y2, dpi_);
-  int& farEnd = horizontal ? x2 : y2;
-  farEnd = layout::LineStart((horizontal ? cut->x2 : cut->y2) + 1, dpi_) - 1;
-  const int thickness = layout::LineThickness(dpi_);
+  // The far end may be a screen width in twips: cut first, so GDI only sees client pixels.
+  const std::optional<PixelLine> clipped =
+      ClipLine(line.x1, line.y1, line.x2, line.y2, layout::kClientWidth, layout::kClientHeight);
+  if (!clipped) return RECT{0, 0, 0, 0};
+  const layout::DeviceLine device = layout::DeviceLineAt(*clipped, dpi_);
+  const layout::LabelRect& box = device.box;
+  const RECT touched{box.x, box.y, box.x + box.width, box.y + box.height};
   const COLORREF rgb = GetSysColor(static_cast<int>(line.color));
-  const UniquePen pen(CreatePen(PS_SOLID, 1, rgb));
-  const Selected usePen(dc, pen.Get());
-  for (int k = 0; k < thickness; ++k) {
-    const int ox = horizontal ? 0 : k, oy = horizontal ? k : 0;
-    (void)MoveToEx(dc, x1 + ox, y1 + oy, nullptr);
-    (void)LineTo(dc, x2 + ox, y2 + oy);
-    // LineTo leaves out the end point.
-    (void)SetPixel(dc, x2 + ox, y2 + oy, rgb);
+  if (device.band) {
+    const UniqueBrush brush(CreateSolidBrush(rgb));
+    (void)FillRect(dc, &touched, brush.Get());
+    return touched;
   }
-  const int across = thickness - 1;
-  return RECT{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) + 1 + (horizontal ? 0 : across),
-              std::max(y1, y2) + 1 + (horizontal ? across : 0)};
+  const UniquePen pen(CreatePen(PS_SOLID, device.thickness, rgb));
+  const Selected usePen(dc, pen.Get());
+  (void)MoveToEx(dc, device.x1, device.y1, nullptr);
+  (void)LineTo(dc, device.x2, device.y2);
+  // LineTo leaves out the end point.
+  (void)SetPixel(dc, device.x2, device.y2, rgb);
+  return touched;
 }
 
 void Canvas::DrawLine(double x1, double y1, double x2, double y2, SysColor color, bool persistent) {

@@ -49,6 +49,48 @@ TEST(DisplayScale, LinesStartWhereTheirPixelStartsAndAreTheWholeScaleThick) {
   EXPECT_EQ(LineStart(-1, 144), -2);
 }
 
+TEST(DisplayScale, LinesCutAtTheClientAreaAreBandsOfDevicePixels) {
+  struct Case {
+    const char* name;
+    double x1, y1, x2, y2;
+    int dpi;
+    bool drawn, band;
+    LabelRect box;
+  } cases[] = {
+      {"separator, a screen width in twips long", 0, 0, 28800, 0, 96, true, true, {0, 0, 196, 1}},
+      {"its second row at 125 %", 0, 1, 28800, 1, 120, true, true, {0, 1, 245, 1}},
+      {"its second row at 150 %", 0, 1, 28800, 1, 144, true, true, {0, 1, 294, 1}},
+      {"its second row at 200 %", 0, 1, 28800, 1, 192, true, true, {0, 2, 392, 2}},
+      {"at 100 DPI, to the client area's last device pixel",
+       0,
+       0,
+       28800,
+       0,
+       100,
+       true,
+       true,
+       {0, 0, 205, 1}},
+      {"upright to the bottom at 100 DPI", 0, 10, 0, 5000, 100, true, true, {0, 10, 1, 302}},
+      {"upright, drawn bottom to top", 5, 20, 5, 10, 144, true, true, {7, 15, 1, 16}},
+      {"a point", 3, 3, 3, 3, 192, true, true, {6, 6, 2, 2}},
+      {"below the client area", 0, 299, 28800, 299, 144, false, false, {}},
+      {"slanting", 0, 0, 10, 5, 192, true, false, {-2, -2, 25, 15}},
+  };
+  for (const Case& c : cases) {
+    const std::optional<sorvane::PixelLine> cut =
+        sorvane::ClipLine(c.x1, c.y1, c.x2, c.y2, kClientWidth, kClientHeight);
+    ASSERT_EQ(cut.has_value(), c.drawn) << c.name;
+    if (!cut) continue;
+    const DeviceLine line = DeviceLineAt(*cut, c.dpi);
+    EXPECT_EQ(line.band, c.band) << c.name;
+    EXPECT_EQ(line.thickness, LineThickness(c.dpi)) << c.name;
+    EXPECT_EQ(line.box.x, c.box.x) << c.name;
+    EXPECT_EQ(line.box.y, c.box.y) << c.name;
+    EXPECT_EQ(line.box.width, c.box.width) << c.name;
+    EXPECT_EQ(line.box.height, c.box.height) << c.name;
+  }
+}
+
 TEST(DisplayScale, RowsStayNeighboursAndCoversHideTheirShareAtEveryScale) {
   const LabelStyle& key = StyleOf(LabelArray::Key);
   const LabelStyle& bar = StyleOf(LabelArray::Bar);
