@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/ProfileStore.h"
+#include "settings/ProfileStorePort.h"
 #include "settings/IniText.h"
-#include "settings/SettingsFiles.h"
+#include "settings/SettingsFilesPort.h"
 
 namespace sorvane {
 

@@ -6,8 +6,8 @@
 
 #include "platform/fltk/Palette_fltk.h"
 #include "platform/fltk/XWindow_fltk.h"
-#include "window/DisplayScale.h"
-#include "window/LineClip.h"
+#include "core/DisplayScale.h"
+#include "core/LineClip.h"
 
 namespace sorvane::fltk {
 namespace {

@@ -6,8 +6,8 @@
 #include "platform/fltk/FormWindow_fltk.h"
 #include "platform/fltk/Signals_fltk.h"
 #include "platform/fltk/Timer_fltk.h"
-#include "window/Form1.h"
-#include "window/Layout.h"
+#include "core/Form1.h"
+#include "core/Layout.h"
 
 namespace sorvane::fltk {
 

@@ -11,8 +11,8 @@
 #include "platform/fltk/Palette_fltk.h"
 #include "platform/fltk/XWindow_fltk.h"
 #include "platform/posix/Utf8_posix.h"
-#include "window/DisplayScale.h"
-#include "window/Layout.h"
+#include "core/DisplayScale.h"
+#include "core/Layout.h"
 
 namespace sorvane::fltk {
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/Seam.h"
+#include "core/Ports.h"
 #include "platform/fltk/Canvas_fltk.h"
 #include "platform/fltk/Menu_fltk.h"
 

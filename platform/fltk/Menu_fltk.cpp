@@ -11,7 +11,7 @@
 #include "platform/fltk/Guard_fltk.h"
 #include "platform/fltk/Palette_fltk.h"
 #include "platform/posix/Utf8_posix.h"
-#include "window/DisplayScale.h"
+#include "core/DisplayScale.h"
 
 namespace sorvane::fltk {
 namespace {

@@ -9,8 +9,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/Seam.h"
-#include "window/Layout.h"
+#include "core/Ports.h"
+#include "core/Layout.h"
 
 namespace sorvane::fltk {
 

@@ -3,7 +3,7 @@
 
 #include <FL/Fl.H>
 
-#include "window/DisplayScale.h"
+#include "core/DisplayScale.h"
 
 namespace sorvane::fltk {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <FL/Enumerations.H>
 
-#include "platform/Seam.h"
-#include "window/Layout.h"
+#include "core/Ports.h"
+#include "core/Layout.h"
 
 namespace sorvane::fltk {
 

@@ -1,7 +1,7 @@
 // Application facts from /proc, the screen from FLTK, fl_alert, and dlopen of libKeyHook.so.
 #include "platform/fltk/Services_fltk.h"
 // clang-format off: before the X headers, whose None macro would replace Border::None.
-#include "window/Layout.h"
+#include "core/Layout.h"
 // clang-format on
 
 #include <FL/Fl.H>
@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/posix/Utf8_posix.h"
-#include "window/LineBreak.h"
+#include "core/LineBreak.h"
 
 namespace sorvane::fltk {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "platform/ProfileStore.h"
-#include "platform/Seam.h"
+#include "settings/ProfileStorePort.h"
+#include "core/Ports.h"
 #include "platform/fltk/UniqueHandle_fltk.h"
 #include "platform/posix/Utf8_posix.h"
 

@@ -3,8 +3,8 @@
 
 #include <functional>
 
-#include "platform/Seam.h"
-#include "window/TickSchedule.h"
+#include "core/Ports.h"
+#include "core/TickSchedule.h"
 
 namespace sorvane::fltk {
 

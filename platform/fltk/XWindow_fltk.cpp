@@ -1,7 +1,7 @@
 // Xlib calls of the timer window that FLTK 1.3 has no call for.
 #include "platform/fltk/XWindow_fltk.h"
 // clang-format off: before the X headers, whose None macro would replace Border::None.
-#include "window/DisplayScale.h"
+#include "core/DisplayScale.h"
 // clang-format on
 
 // Fl_X, through which a program hands FLTK an X window it made itself, is declared only for

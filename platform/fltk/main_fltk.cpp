@@ -19,7 +19,7 @@
 #include "platform/posix/Utf8_posix.h"
 #include "settings/Mod_IniFile.h"
 #include "settings/ProfileStore.h"
-#include "window/Form1.h"
+#include "core/Form1.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/posix/UniqueHandle_posix.h"
-#include "settings/SettingsFiles.h"
+#include "settings/SettingsFilesPort.h"
 
 namespace sorvane::posix {
 

@@ -4,8 +4,8 @@
 
 #include "platform/win32/Dpi_win32.h"
 #include "platform/win32/Failure_win32.h"
-#include "window/DisplayScale.h"
-#include "window/LineClip.h"
+#include "core/DisplayScale.h"
+#include "core/LineClip.h"
 
 namespace sorvane::win32 {
 

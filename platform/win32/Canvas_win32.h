@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/Seam.h"
-#include "platform/win32/Controls_win32.h"
+#include "core/Ports.h"
+#include "platform/win32/Label_win32.h"
 #include "platform/win32/UniqueHandle_win32.h"
 
 namespace sorvane::win32 {

@@ -1,7 +1,7 @@
 // The display scale of the window on Win32: its DPI, and the message font drawn at it.
 #include "platform/win32/Dpi_win32.h"
 
-#include "window/DisplayScale.h"
+#include "core/DisplayScale.h"
 
 namespace sorvane::win32 {
 

@@ -8,7 +8,7 @@
 #include "platform/win32/MessageText_win32.h"
 #include "platform/win32/ProgramInfo_win32.h"
 #include "platform/win32/Text_win32.h"
-#include "window/DisplayScale.h"
+#include "core/DisplayScale.h"
 
 namespace sorvane::win32 {
 namespace {

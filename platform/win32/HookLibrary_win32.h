@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "platform/Seam.h"
+#include "core/Ports.h"
 #include "platform/win32/UniqueHandle_win32.h"
 
 namespace sorvane::win32 {

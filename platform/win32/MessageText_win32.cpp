@@ -5,8 +5,8 @@
 
 #include "platform/win32/Dpi_win32.h"
 #include "platform/win32/UniqueHandle_win32.h"
-#include "window/DisplayScale.h"
-#include "window/LineBreak.h"
+#include "core/DisplayScale.h"
+#include "core/LineBreak.h"
 
 namespace sorvane::win32 {
 namespace {

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "platform/win32/UniqueHandle_win32.h"
-#include "settings/SettingsFiles.h"
+#include "settings/SettingsFilesPort.h"
 
 namespace sorvane::win32 {
 

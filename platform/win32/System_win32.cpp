@@ -6,7 +6,7 @@
 #include "platform/win32/Failure_win32.h"
 #include "platform/win32/ProgramInfo_win32.h"
 #include "platform/win32/Text_win32.h"
-#include "window/Layout.h"
+#include "core/Layout.h"
 
 namespace sorvane::win32 {
 namespace {

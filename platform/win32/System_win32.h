@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "platform/Seam.h"
+#include "core/Ports.h"
 
 namespace sorvane::win32 {
 

@@ -2,7 +2,7 @@
 #include "platform/win32/Text_win32.h"
 
 #include "platform/win32/Failure_win32.h"
-#include "window/NumberText.h"
+#include "core/NumberText.h"
 
 namespace sorvane::win32 {
 namespace {

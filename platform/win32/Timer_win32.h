@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "platform/Seam.h"
-#include "window/TickSchedule.h"
+#include "core/Ports.h"
+#include "core/TickSchedule.h"
 
 namespace sorvane::win32 {
 

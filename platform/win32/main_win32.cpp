@@ -12,7 +12,7 @@
 #include "platform/win32/Text_win32.h"
 #include "settings/Mod_IniFile.h"
 #include "settings/ProfileStore.h"
-#include "window/Form1.h"
+#include "core/Form1.h"
 
 namespace {
 

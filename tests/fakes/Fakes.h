@@ -1,4 +1,4 @@
-// Recording stand-ins for every seam object, sharing one journal of calls, so the unit
+// Recording stand-ins for every port of the core, sharing one journal of calls, so the unit
 // tests drive the real Form1 and Mod_IniFile.
 #pragma once
 
@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/ProfileStore.h"
-#include "platform/Seam.h"
+#include "settings/ProfileStorePort.h"
+#include "core/Ports.h"
 #include "settings/Mod_IniFile.h"
-#include "window/Form1.h"
+#include "core/Form1.h"
 
 namespace fakes {
 

@@ -12,8 +12,8 @@
 
 #include "platform/posix/Utf8_posix.h"
 #include "unit/posix/GlibcReference.h"
-#include "window/Form1.h"
-#include "window/NumberText.h"
+#include "core/Form1.h"
+#include "core/NumberText.h"
 
 namespace {
 

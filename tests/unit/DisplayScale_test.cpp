@@ -1,5 +1,5 @@
 // The layout at display scales: device pixels of edges, sizes and lines, and the DPI texts.
-#include "window/DisplayScale.h"
+#include "core/DisplayScale.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The layout table and caption setting.
-#include "window/Layout.h"
+#include "core/Layout.h"
 
 #include <gtest/gtest.h>
 
-#include "window/Form1.h"
+#include "core/Form1.h"
 
 using namespace sorvane;
 using namespace sorvane::layout;

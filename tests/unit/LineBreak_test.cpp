@@ -1,6 +1,6 @@
 // A warning's text broken to a width: at blanks and path separators, inside long words, with
 // the text's own line breaks and surrogate pairs kept whole.
-#include "window/LineBreak.h"
+#include "core/LineBreak.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Lines cut to the client area: the separator, lines partly or wholly outside, odd directions.
-#include "window/LineClip.h"
+#include "core/LineClip.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "window/NumberText.h"
+#include "core/NumberText.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // The number texts of rows and positions.
-#include "window/NumberText.h"
+#include "core/NumberText.h"
 
 #include <gtest/gtest.h>
 
 #include <cfloat>
 
 #include "fakes/Fakes.h"
-#include "window/Form1.h"
+#include "core/Form1.h"
 
 using fakes::Narrow;
 

@@ -1,5 +1,5 @@
 // The timer's tick schedule: on time, early, late, after a sleep, a new interval, long runs.
-#include "window/TickSchedule.h"
+#include "core/TickSchedule.h"
 
 #include <gtest/gtest.h>
 

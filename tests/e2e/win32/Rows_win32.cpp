@@ -2,8 +2,8 @@
 #include "Rows_win32.h"
 
 #include "Pixels_win32.h"
-#include "window/DisplayScale.h"
-#include "window/Layout.h"
+#include "core/DisplayScale.h"
+#include "core/Layout.h"
 
 namespace driver {
 namespace {

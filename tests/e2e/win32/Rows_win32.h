@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Pixels_win32.h"
-#include "window/Layout.h"
+#include "core/Layout.h"
 
 namespace driver {
 

@@ -8,7 +8,7 @@
 #include "Input_win32.h"
 #include "Pixels_win32.h"
 #include "Rows_win32.h"
-#include "window/DisplayScale.h"
+#include "core/DisplayScale.h"
 
 namespace driver {
 namespace {

@@ -20,7 +20,7 @@
 
 #include "GlibcReference.h"
 #include "NumberGenerator.h"
-#include "window/NumberText.h"
+#include "core/NumberText.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The timer window's handlers: rows, start-up, shut-down and the menu commands.
-#include "window/Form1.h"
+#include "core/Form1.h"
 
 #include <optional>
 
 #include "settings/Mod_IniFile.h"
-#include "window/NumberText.h"
+#include "core/NumberText.h"
 
 namespace sorvane {
 namespace {

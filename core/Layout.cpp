@@ -1,7 +1,7 @@
 // Whole pixels of the layout's fractional widths and of positions in twips.
-#include "window/Layout.h"
+#include "core/Layout.h"
 
-#include "window/NumberText.h"
+#include "core/NumberText.h"
 
 namespace sorvane::layout {
 

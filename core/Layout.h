@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/Seam.h"
+#include "core/Ports.h"
 
 namespace sorvane::layout {
 

@@ -1,5 +1,5 @@
 // A label of the client area: its texts and width, and how it paints itself.
-#include "platform/fltk/Controls_fltk.h"
+#include "platform/fltk/Label_fltk.h"
 
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
@@ -9,7 +9,7 @@
 #include "platform/fltk/Canvas_fltk.h"
 #include "platform/fltk/Palette_fltk.h"
 #include "platform/posix/Utf8_posix.h"
-#include "window/DisplayScale.h"
+#include "core/DisplayScale.h"
 
 namespace sorvane::fltk {
 

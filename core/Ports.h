@@ -1,5 +1,5 @@
-// The seam between the timer window's core and a platform: small interfaces named after what
-// the core needs. No toolkit or OS header may be included here.
+// The ports of the timer window's core: the small interfaces each backend implements, named
+// after what the core needs. No toolkit or OS header may be included here.
 #pragma once
 
 #include <cstdint>

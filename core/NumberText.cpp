@@ -1,5 +1,5 @@
 // Number texts of the rows and positions.
-#include "window/NumberText.h"
+#include "core/NumberText.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "window/ExactScale.h"
+#include "core/BigUnsigned.h"
 
 namespace sorvane {
 namespace {

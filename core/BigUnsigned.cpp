@@ -1,5 +1,5 @@
 // Exact comparison of numbers of the form n x 2^a x 5^b.
-#include "window/ExactScale.h"
+#include "core/BigUnsigned.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // A message's text broken into lines that fit a width.
-#include "window/LineBreak.h"
+#include "core/LineBreak.h"
 
 namespace sorvane {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "platform/Seam.h"
-#include "window/Layout.h"
+#include "core/Ports.h"
+#include "core/Layout.h"
 
 namespace sorvane::fltk {
 

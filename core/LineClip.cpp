@@ -1,7 +1,7 @@
 // Cutting a line to the client area (Liang-Barsky), for both platforms' canvases.
-#include "window/LineClip.h"
+#include "core/LineClip.h"
 
-#include "window/NumberText.h"
+#include "core/NumberText.h"
 
 namespace sorvane {
 namespace {

@@ -1,5 +1,5 @@
 // Device pixels of the layout at a display scale, in integer arithmetic.
-#include "window/DisplayScale.h"
+#include "core/DisplayScale.h"
 
 #include <algorithm>
 #include <cstdint>

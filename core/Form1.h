@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Seam.h"
-#include "window/Layout.h"
+#include "core/Ports.h"
+#include "core/Layout.h"
 
 namespace sorvane {
 

@@ -13,8 +13,8 @@
 
 #include <string>
 
-#include "window/Layout.h"
-#include "window/LineClip.h"
+#include "core/Layout.h"
+#include "core/LineClip.h"
 
 namespace sorvane::layout {
 

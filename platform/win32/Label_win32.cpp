@@ -1,5 +1,5 @@
 // The window's windowless labels: a change of text or width asks for a repaint of what it touches.
-#include "platform/win32/Controls_win32.h"
+#include "platform/win32/Label_win32.h"
 
 #include <algorithm>
 

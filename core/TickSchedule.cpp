@@ -1,5 +1,5 @@
 // The window's tick schedule in integer time, shared by both platforms' timers.
-#include "window/TickSchedule.h"
+#include "core/TickSchedule.h"
 
 namespace sorvane {
 
