@@ -3,8 +3,9 @@
 
 #include <optional>
 
-#include "settings/Mod_IniFile.h"
+#include "core/Keys.h"
 #include "core/NumberText.h"
+#include "settings/Mod_IniFile.h"
 
 namespace sorvane {
 namespace {
@@ -17,8 +18,6 @@ constexpr const wchar_t* kKeyLeft = L"Left";
 constexpr const wchar_t* kKeyFront = L"Front";
 constexpr const wchar_t* kFrontOn = L"True";
 
-constexpr std::int16_t kFirstKey = 112;  // F1
-constexpr std::int16_t kLastKey = 123;   // F12
 constexpr std::int16_t kMaxDuration = 32767;
 
 constexpr float kCoverFull = 100.0f;
@@ -82,6 +81,24 @@ void Form1::Form_Load() {
   Mod_IniFile::InitIniPath();
   InitRows();
   RestoreWindow();
+}
+
+bool Form1::Start() {
+  // Start-up may end in an error; a later close must not wait for it.
+  struct Started {
+    bool& starting;
+    ~Started() { starting = false; }
+  } started{starting_};
+  starting_ = true;
+  closeAsked_ = false;
+  Form_Load();
+  return closeAsked_;
+}
+
+bool Form1::MayCloseNow() {
+  if (!starting_) return true;
+  closeAsked_ = true;
+  return false;
 }
 
 void Form1::DrawSeparator() {
@@ -158,8 +175,8 @@ void Form1::Form_Unload(std::int16_t& Cancel) {
 
 void Form1::Form_KeyDown(std::int16_t& KeyCode, std::int16_t Shift) {
   (void)Shift;
-  if (KeyCode < kFirstKey || KeyCode > kLastKey) return;
-  const int row = KeyCode - kFirstKey;
+  if (KeyCode < keys::kF1 || KeyCode > keys::kF12) return;
+  const int row = KeyCode - keys::kF1;
   Lbl_Time[row]->SetCaption(Lbl_Time[row]->Tag());
   Lbl_Bar2[row]->SetWidth(kCoverNone);
   if (!Timer_bar->Enabled()) Timer_bar->SetEnabled(true);

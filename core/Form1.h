@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "core/Ports.h"
 #include "core/Layout.h"
+#include "core/Ports.h"
 
 namespace sorvane {
 
@@ -105,6 +105,15 @@ class Form1 {
   // Whether the shut-down sequence has run; it runs once however the window is closed.
   bool Unloaded() const { return unloaded_; }
 
+  // Start-up as the backend runs it: Form_Load, with any close asked for meanwhile (a signal,
+  // the window manager, log-off, the close box while a warning box is up) held back until it
+  // has run, since the shut-down saves what start-up reads: the settings file's path and the
+  // stored position. True when such a close came; the backend then closes as at any time.
+  bool Start();
+  // Asked by the backend before it carries out a close: false while start-up runs, and the
+  // close is kept for Start to report.
+  bool MayCloseNow();
+
  private:
   void CountDownRow(ILabel& time, ILabel& cover);
   void DrawSeparator();
@@ -115,6 +124,8 @@ class Form1 {
 
   Form1Services services_;
   bool unloaded_ = false;
+  bool starting_ = false;
+  bool closeAsked_ = false;
 };
 
 // The caption: title, " Ver", the major version, "." and the minor version in two digits.

@@ -1,8 +1,16 @@
 // A message's text broken into lines that fit a width.
 #include "core/LineBreak.h"
 
+#include <algorithm>
+
+#include "core/DisplayScale.h"
+
 namespace sorvane {
 namespace {
+
+// A warning box beside its text, in logical pixels: the icon, the margins and the frame.
+constexpr int kBoxBesideText = 120;
+constexpr int kNarrowestText = 100;
 
 bool IsBreakAfter(wchar_t c) { return c == L' ' || c == L'/' || c == L'\\'; }
 
@@ -64,6 +72,11 @@ std::wstring BreakLines(const std::wstring& text, const ILineFit& fit) {
   }
   out.append(text, start, text.size() - start);
   return out;
+}
+
+int WarningTextWidth(int workAreaWidth, int dpi) {
+  return std::max(workAreaWidth - layout::ToDevice(kBoxBesideText, dpi),
+                  layout::ToDevice(kNarrowestText, dpi));
 }
 
 }  // namespace sorvane

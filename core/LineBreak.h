@@ -20,4 +20,10 @@ class ILineFit {
 // line are dropped; the text's own line breaks stay. A surrogate pair is never split.
 std::wstring BreakLines(const std::wstring& text, const ILineFit& fit);
 
+// The widest a warning box's text may be, in device pixels, for a screen work area
+// `workAreaWidth` device pixels wide at `dpi`: the work area less what the box puts beside its
+// text (the icon, the margins and the frame, 120 logical pixels), and never under 100 logical
+// pixels.
+int WarningTextWidth(int workAreaWidth, int dpi);
+
 }  // namespace sorvane

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "settings/ProfileStorePort.h"
 #include "core/Ports.h"
+#include "settings/ProfileStorePort.h"
 
 namespace Mod_IniFile {
 

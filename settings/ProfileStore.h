@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "settings/ProfileStorePort.h"
 #include "settings/IniText.h"
+#include "settings/ProfileStorePort.h"
 #include "settings/SettingsFilesPort.h"
 
 namespace sorvane {

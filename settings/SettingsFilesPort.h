@@ -7,6 +7,13 @@
 
 namespace sorvane {
 
+// How long a copy waits for another copy's lock on the settings file before it writes anyway.
+constexpr int kSettingsLockWaitMs = 3000;
+// A temporary copy of the settings file left behind by a write that was killed is cleared away
+// by a later write once it is this old, never sooner: a younger one may be another copy's write
+// in progress.
+constexpr int kStaleCopySeconds = 600;
+
 enum class FileState { Read, Missing, Unreadable };
 
 // What a read found. Missing is only "no such file or folder"; a folder, a device, a file that

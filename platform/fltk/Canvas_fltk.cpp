@@ -4,10 +4,10 @@
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
 
-#include "platform/fltk/Palette_fltk.h"
-#include "platform/fltk/XWindow_fltk.h"
 #include "core/DisplayScale.h"
 #include "core/LineClip.h"
+#include "platform/fltk/Palette_fltk.h"
+#include "platform/fltk/XWindow_fltk.h"
 
 namespace sorvane::fltk {
 namespace {

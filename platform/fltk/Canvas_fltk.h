@@ -6,10 +6,10 @@
 
 #include <array>
 
+#include "core/Layout.h"
 #include "core/Ports.h"
 #include "platform/fltk/Label_fltk.h"
 #include "platform/fltk/Offscreen_fltk.h"
-#include "core/Layout.h"
 
 namespace sorvane::fltk {
 

@@ -3,11 +3,11 @@
 
 #include <cstdint>
 
+#include "core/Form1.h"
+#include "core/Layout.h"
 #include "platform/fltk/FormWindow_fltk.h"
 #include "platform/fltk/Signals_fltk.h"
 #include "platform/fltk/Timer_fltk.h"
-#include "core/Form1.h"
-#include "core/Layout.h"
 
 namespace sorvane::fltk {
 

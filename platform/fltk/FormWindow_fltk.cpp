@@ -7,26 +7,25 @@
 
 #include <FL/Fl.H>
 
+#include "core/DisplayScale.h"
+#include "core/Keys.h"
+#include "core/Layout.h"
 #include "platform/fltk/Guard_fltk.h"
 #include "platform/fltk/Palette_fltk.h"
 #include "platform/fltk/XWindow_fltk.h"
 #include "platform/posix/Utf8_posix.h"
-#include "core/DisplayScale.h"
-#include "core/Layout.h"
 
 namespace sorvane::fltk {
 namespace {
 
-constexpr std::int16_t kFirstKeyCode = 112;  // F1
-constexpr int kFunctionKeys = 12;
-constexpr std::int16_t kShift = 1, kCtrl = 2, kAlt = 4;
 constexpr std::uint32_t kNoMove = 0x2;
 constexpr int kMaxPutBacks = 4;
 
 std::int16_t ShiftState() {
   const int state = Fl::event_state();
-  return static_cast<std::int16_t>(((state & FL_SHIFT) ? kShift : 0) |
-                                   ((state & FL_CTRL) ? kCtrl : 0) | ((state & FL_ALT) ? kAlt : 0));
+  return static_cast<std::int16_t>(((state & FL_SHIFT) ? keys::kShiftMask : 0) |
+                                   ((state & FL_CTRL) ? keys::kCtrlMask : 0) |
+                                   ((state & FL_ALT) ? keys::kAltMask : 0));
 }
 
 }  // namespace
@@ -39,8 +38,8 @@ class MainWindow : public Fl_Double_Window {
   int handle(int event) override {
     if (event == FL_KEYBOARD || event == FL_SHORTCUT) {
       const int key = Fl::event_key();
-      if (key >= FL_F + 1 && key <= FL_F + kFunctionKeys) {
-        const auto code = static_cast<std::int16_t>(kFirstKeyCode + (key - (FL_F + 1)));
+      if (key >= FL_F + 1 && key <= FL_F + keys::kFunctionKeys) {
+        const std::int16_t code = keys::FunctionKey(key - (FL_F + 1));
         const std::int16_t shift = ShiftState();
         Guarded([&] {
           if (keyDown) keyDown(code, shift);

@@ -6,10 +6,10 @@
 
 #include <cmath>
 
+#include "core/DisplayScale.h"
 #include "platform/fltk/Canvas_fltk.h"
 #include "platform/fltk/Palette_fltk.h"
 #include "platform/posix/Utf8_posix.h"
-#include "core/DisplayScale.h"
 
 namespace sorvane::fltk {
 

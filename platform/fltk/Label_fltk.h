@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "core/Ports.h"
 #include "core/Layout.h"
+#include "core/Ports.h"
 
 namespace sorvane::fltk {
 

@@ -8,10 +8,10 @@
 
 #include <string>
 
+#include "core/DisplayScale.h"
 #include "platform/fltk/Guard_fltk.h"
 #include "platform/fltk/Palette_fltk.h"
 #include "platform/posix/Utf8_posix.h"
-#include "core/DisplayScale.h"
 
 namespace sorvane::fltk {
 namespace {

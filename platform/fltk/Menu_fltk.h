@@ -9,8 +9,8 @@
 #include <functional>
 #include <string>
 
-#include "core/Ports.h"
 #include "core/Layout.h"
+#include "core/Ports.h"
 
 namespace sorvane::fltk {
 

@@ -4,8 +4,8 @@
 
 #include <FL/Enumerations.H>
 
-#include "core/Ports.h"
 #include "core/Layout.h"
+#include "core/Ports.h"
 
 namespace sorvane::fltk {
 

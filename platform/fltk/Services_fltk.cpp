@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/Utf8_posix.h"
 #include "core/LineBreak.h"
+#include "platform/posix/Utf8_posix.h"
 
 namespace sorvane::fltk {
 namespace {
@@ -92,10 +92,6 @@ bool Screen::MeetsAnyMonitor(std::int32_t x, std::int32_t y, std::int32_t cx,
 
 namespace {
 
-// fl_alert's box beside its text: the warning mark, the margins and a frame.
-constexpr int kBoxBesideText = 120;
-constexpr int kNarrowestText = 100;
-
 // A line's width in FLTK's current font.
 class FontLineFit final : public ILineFit {
  public:
@@ -120,7 +116,7 @@ void WarningBox::Show(const std::wstring& text, int, const std::wstring& caption
   int x = 0, y = 0, w = 0, h = 0;
   Fl::screen_work_area(x, y, w, h);
   fl_font(fl_message_font_, fl_message_size_ > 0 ? fl_message_size_ : FL_NORMAL_SIZE);
-  const double limit = std::max(w - kBoxBesideText, kNarrowestText);
+  const double limit = WarningTextWidth(w, dpi_);
   const std::wstring lines = BreakLines(text, FontLineFit(limit));
   fl_alert("%s", EncodeUtf8(lines).c_str());
 }
@@ -162,15 +158,6 @@ bool HookLibrary::Load(std::wstring& error) {
 
 std::wstring HookLibrary::Path() const {
   return path_.empty() ? DecodeUtf8(kHookFile) : DecodeUtf8(path_);
-}
-
-void NoSettings::GetString(const char*, const char*, const char* def, char* buffer,
-                           std::uint32_t size, const char*) {
-  if (buffer == nullptr || size == 0) return;
-  const std::string value = def != nullptr ? def : "";
-  const std::size_t length = std::min<std::size_t>(value.size(), size - 1);
-  value.copy(buffer, length);
-  buffer[length] = '\0';
 }
 
 void HookLibrary::SetHook(NativeHandle window) {

@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "settings/ProfileStorePort.h"
 #include "core/Ports.h"
 #include "platform/fltk/UniqueHandle_fltk.h"
 #include "platform/posix/Utf8_posix.h"
@@ -44,7 +43,12 @@ class Screen : public IScreen {
 
 class WarningBox : public IMessageBox {
  public:
+  // `dpi`: the desktop's scale, which the box's text and margins are drawn at.
+  explicit WarningBox(int dpi) : dpi_(dpi) {}
   void Show(const std::wstring& text, int style, const std::wstring& caption) override;
+
+ private:
+  int dpi_;
 };
 
 class HookLibrary : public IHookLibrary {
@@ -68,17 +72,6 @@ class HookLibrary : public IHookLibrary {
   void (*setHook_)(unsigned long) = nullptr;
   void (*freeHook_)() = nullptr;
   bool running_ = false;  // between SetHook and FreeHook its thread runs inside the library
-};
-
-// The settings store when the executable's folder is unknown, so that no settings file is
-// named: every read gives its default, every write is dropped.
-class NoSettings : public IProfileStore {
- public:
-  std::string ToNarrow(const std::wstring& text) override { return EncodePath(text); }
-  std::wstring ToWide(const std::string& text) override { return DecodeUtf8(text); }
-  void GetString(const char* section, const char* key, const char* def, char* buffer,
-                 std::uint32_t size, const char* file) override;
-  void WriteString(const char*, const char*, const char*, const char*) override {}
 };
 
 }  // namespace sorvane::fltk

@@ -9,9 +9,11 @@
 #include <exception>
 #include <thread>
 
+#include "core/Form1.h"
 #include "platform/fltk/Form1Host_fltk.h"
 #include "platform/fltk/FormWindow_fltk.h"
 #include "platform/fltk/Guard_fltk.h"
+#include "platform/fltk/NoSettings_fltk.h"
 #include "platform/fltk/Palette_fltk.h"
 #include "platform/fltk/Services_fltk.h"
 #include "platform/fltk/XWindow_fltk.h"
@@ -19,7 +21,6 @@
 #include "platform/posix/Utf8_posix.h"
 #include "settings/Mod_IniFile.h"
 #include "settings/ProfileStore.h"
-#include "core/Form1.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ int Run() {
   fltk::Form1Host host(dpi);
   fltk::TopMost topMost(host.Window());
   fltk::Screen screen;
-  fltk::WarningBox messageBox;
+  fltk::WarningBox messageBox(dpi);
   fltk::HookLibrary hook(app.Folder());
   posix::SettingsFiles settingsFiles;
   ProfileStore store(settingsFiles, &Mod_IniFile::IniPath);

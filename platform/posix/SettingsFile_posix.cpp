@@ -20,12 +20,6 @@ namespace {
 // More hops than this is a loop, as the kernel's own limit (SYMLOOP_MAX) has it.
 constexpr int kMaxLinkHops = 40;
 constexpr int kMaxTempAttempts = 100;
-// A copy of the settings file that a write left behind when the program was killed mid-write
-// is this old before it is cleared away; a live write takes milliseconds.
-constexpr time_t kStaleTempSeconds = 600;
-// How long a write waits for another copy of the program to finish its own writes. A copy
-// stuck in front of a message box must not keep this one from saving at all.
-constexpr int kLockWaitMs = 3000;
 constexpr int kLockRetryMs = 10;
 
 std::string FolderOf(const std::string& path) {
@@ -83,7 +77,7 @@ void RemoveStaleTemps(const std::string& folder, const std::string& name) {
     }
     struct stat info {};
     if (fstatat(dirfd(dir.Get()), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (S_ISREG(info.st_mode) && now.tv_sec - info.st_mtime > kStaleTempSeconds) {
+    if (S_ISREG(info.st_mode) && now.tv_sec - info.st_mtime > kStaleCopySeconds) {
       (void)unlinkat(dirfd(dir.Get()), entry->d_name, 0);
     }
   }
@@ -106,7 +100,7 @@ bool SettingsFiles::Lock(const std::wstring& path) {
   lockedFolder_ = folder;
   if (!lock_) return false;
   for (int waited = 0; flock(lock_.Get(), LOCK_EX | LOCK_NB) != 0; waited += kLockRetryMs) {
-    if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= kLockWaitMs) return false;
+    if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= kSettingsLockWaitMs) return false;
     const timespec pause{0, kLockRetryMs * 1000000L};
     (void)nanosleep(&pause, nullptr);
   }

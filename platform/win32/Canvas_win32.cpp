@@ -2,10 +2,10 @@
 // in device pixels at the window's DPI.
 #include "platform/win32/Canvas_win32.h"
 
-#include "platform/win32/Dpi_win32.h"
-#include "platform/win32/Failure_win32.h"
 #include "core/DisplayScale.h"
 #include "core/LineClip.h"
+#include "platform/win32/Dpi_win32.h"
+#include "platform/win32/Failure_win32.h"
 
 namespace sorvane::win32 {
 

@@ -3,12 +3,13 @@
 
 #include <exception>
 
+#include "core/DisplayScale.h"
+#include "core/Keys.h"
 #include "platform/win32/Dpi_win32.h"
 #include "platform/win32/Failure_win32.h"
 #include "platform/win32/MessageText_win32.h"
 #include "platform/win32/ProgramInfo_win32.h"
 #include "platform/win32/Text_win32.h"
-#include "core/DisplayScale.h"
 
 namespace sorvane::win32 {
 namespace {
@@ -256,12 +257,16 @@ void Form1Host::ChangeDpi(int dpi, const RECT* suggested) {
   (void)InvalidateRect(window_.Get(), nullptr, FALSE);
 }
 
+// The handlers' key codes are the virtual-key codes, F1 to F12 included.
+static_assert(VK_F1 == keys::kF1 && VK_F12 == keys::kF12);
+
 void Form1Host::KeyDown(WPARAM key) {
   if (form_ == nullptr) return;
   std::int16_t code = static_cast<std::int16_t>(key);
-  const std::int16_t shift = static_cast<std::int16_t>((GetKeyState(VK_SHIFT) < 0 ? 1 : 0) |
-                                                       (GetKeyState(VK_CONTROL) < 0 ? 2 : 0) |
-                                                       (GetKeyState(VK_MENU) < 0 ? 4 : 0));
+  const std::int16_t shift =
+      static_cast<std::int16_t>((GetKeyState(VK_SHIFT) < 0 ? keys::kShiftMask : 0) |
+                                (GetKeyState(VK_CONTROL) < 0 ? keys::kCtrlMask : 0) |
+                                (GetKeyState(VK_MENU) < 0 ? keys::kAltMask : 0));
   form_->Form_KeyDown(code, shift);
 }
 

@@ -7,14 +7,14 @@
 #include <optional>
 #include <vector>
 
+#include "core/Form1.h"
+#include "core/Layout.h"
 #include "core/Ports.h"
 #include "platform/win32/Canvas_win32.h"
 #include "platform/win32/Label_win32.h"
 #include "platform/win32/Menu_win32.h"
 #include "platform/win32/Timer_win32.h"
 #include "platform/win32/UniqueHandle_win32.h"
-#include "core/Form1.h"
-#include "core/Layout.h"
 
 namespace sorvane::win32 {
 

@@ -3,8 +3,8 @@
 
 #include <windows.h>
 
-#include "core/Ports.h"
 #include "core/Layout.h"
+#include "core/Ports.h"
 
 namespace sorvane::win32 {
 

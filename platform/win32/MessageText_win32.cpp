@@ -1,19 +1,13 @@
 // The text of a message box broken into lines that fit the screen it shows on.
 #include "platform/win32/MessageText_win32.h"
 
-#include <algorithm>
-
-#include "platform/win32/Dpi_win32.h"
-#include "platform/win32/UniqueHandle_win32.h"
 #include "core/DisplayScale.h"
 #include "core/LineBreak.h"
+#include "platform/win32/Dpi_win32.h"
+#include "platform/win32/UniqueHandle_win32.h"
 
 namespace sorvane::win32 {
 namespace {
-
-// The box beside its text, in logical pixels: the icon, the margins and the frame.
-constexpr int kBoxBesideText = 120;
-constexpr int kNarrowestText = 100;
 
 // A line's width in the font selected into a DC.
 class DcLineFit final : public ILineFit {
@@ -39,8 +33,7 @@ std::wstring FitMessageText(HWND owner, const std::wstring& text) {
   if (!GetMonitorInfoW(nearest, &monitor)) return text;
   const int dpi = owner != nullptr ? WindowDpi(owner) : SystemDpi();
   const int workWidth = static_cast<int>(monitor.rcWork.right - monitor.rcWork.left);
-  const int limit = std::max(workWidth - MulDiv(kBoxBesideText, dpi, layout::kBaseDpi),
-                             MulDiv(kNarrowestText, dpi, layout::kBaseDpi));
+  const int limit = WarningTextWidth(workWidth, dpi);
   UniqueFont own;
   const WindowDc screen(nullptr);
   const Selected font(screen.Get(), MessageFontAt(dpi, own));

@@ -15,9 +15,8 @@ constexpr DWORD kChunk = 65536;
 // file is not replaced. Archive is set on every file just written, which is what it means.
 constexpr DWORD kKeptAttributes =
     FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-// A copy of the settings file that a write left behind when the program was killed mid-write
-// is this old, in 100 ns units, before it is cleared away; a live write takes milliseconds.
-constexpr ULONGLONG kStaleTempAge = 600ULL * 10000000ULL;
+// kStaleCopySeconds in the file times' 100 ns units.
+constexpr ULONGLONG kStaleTempAge = kStaleCopySeconds * 10000000ULL;
 
 UniqueKernelObject Owned(HANDLE handle) {
   return UniqueKernelObject(handle == INVALID_HANDLE_VALUE ? nullptr : handle);

@@ -14,9 +14,8 @@ namespace sorvane::win32 {
 
 class SettingsFiles final : public ISettingsFiles {
  public:
-  // How long a write waits for another copy of the program to finish its own writes. A copy
-  // stuck in front of a message box must not keep this one from saving at all.
-  static constexpr DWORD kLockWaitMs = 3000;
+  // A copy stuck in front of a message box must not keep this one from saving at all.
+  static constexpr DWORD kLockWaitMs = kSettingsLockWaitMs;
   // The line end of a file that has none yet: CRLF, as the profile calls write it and as Notepad
   // before Windows 10 1809 needs it to show lines at all.
   static constexpr std::string_view kNewLineEnd = "\r\n";

@@ -3,10 +3,10 @@
 
 #include <cstring>
 
+#include "core/Layout.h"
 #include "platform/win32/Failure_win32.h"
 #include "platform/win32/ProgramInfo_win32.h"
 #include "platform/win32/Text_win32.h"
-#include "core/Layout.h"
 
 namespace sorvane::win32 {
 namespace {

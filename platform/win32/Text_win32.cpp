@@ -1,8 +1,8 @@
 // Conversions between wide texts and the ANSI code page.
 #include "platform/win32/Text_win32.h"
 
-#include "platform/win32/Failure_win32.h"
 #include "core/NumberText.h"
+#include "platform/win32/Failure_win32.h"
 
 namespace sorvane::win32 {
 namespace {

@@ -3,6 +3,7 @@
 
 #include <exception>
 
+#include "core/Form1.h"
 #include "platform/win32/Form1Host_win32.h"
 #include "platform/win32/HookLibrary_win32.h"
 #include "platform/win32/MessageText_win32.h"
@@ -12,7 +13,6 @@
 #include "platform/win32/Text_win32.h"
 #include "settings/Mod_IniFile.h"
 #include "settings/ProfileStore.h"
-#include "core/Form1.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "settings/ProfileStorePort.h"
+#include "core/Form1.h"
 #include "core/Ports.h"
 #include "settings/Mod_IniFile.h"
-#include "core/Form1.h"
+#include "settings/ProfileStorePort.h"
 
 namespace fakes {
 
@@ -276,8 +276,11 @@ class FakeMessageBox : public sorvane::IMessageBox {
   void Show(const std::wstring& text, int style, const std::wstring& caption) override {
     journal_.Add("message " + std::to_string(style) + " " + Narrow(caption));
     shown.push_back(text);
+    if (whileShown) whileShown();
   }
   std::vector<std::wstring> shown;
+  // What happens while the box is up, before the user dismisses it.
+  std::function<void()> whileShown;
 
  private:
   Journal& journal_;

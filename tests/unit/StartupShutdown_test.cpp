@@ -222,3 +222,34 @@ TEST(Shutdown, SavesNothingOfTheRows) {
   EXPECT_EQ(rig.store.data["FTimer"], (std::map<std::string, std::string>{{"F1", "30"}}));
   EXPECT_EQ(rig.store.data["Window"].size(), 3u);
 }
+
+// A close asked for while start-up shows its warning (a signal, the close box, log-off) waits
+// until start-up has run, then saves what start-up restored, once.
+TEST(Shutdown, CloseDuringStartUp_WaitsForStartUp_ThenSavesTheRestoredState) {
+  Rig rig;
+  rig.hook.loadable = false;
+  rig.Set("Window", "Top", "1200");
+  rig.Set("Window", "Left", "600");
+  rig.Set("Window", "Front", "True");
+  int refused = 0;
+  rig.box.whileShown = [&] {
+    if (!rig.form->MayCloseNow()) ++refused;
+  };
+  EXPECT_TRUE(rig.form->Start());
+  EXPECT_EQ(refused, 1);
+  EXPECT_FALSE(rig.form->Unloaded());
+  EXPECT_TRUE(rig.journal.Matching("write").empty());
+
+  ASSERT_TRUE(rig.form->MayCloseNow());
+  rig.form->M_END_Click();
+  EXPECT_EQ(rig.journal.Matching("write"),
+            (Lines{"write Window/Top=1200", "write Window/Left=600", "write Window/Front=True"}));
+}
+
+TEST(Startup, WithoutACloseDuringIt_StartReportsNone_AndLaterClosesRunAtOnce) {
+  Rig rig;
+  rig.hook.loadable = false;
+  EXPECT_FALSE(rig.form->Start());
+  EXPECT_TRUE(rig.form->MayCloseNow());
+  EXPECT_TRUE(rig.form->MayCloseNow());
+}
