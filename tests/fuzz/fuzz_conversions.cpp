@@ -10,10 +10,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/posix/Utf8_posix.h"
-#include "unit/posix/GlibcReference.h"
 #include "core/Form1.h"
 #include "core/NumberText.h"
+#include "platform/posix/Utf8_posix.h"
+#include "unit/posix/GlibcReference.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <cfloat>
 
-#include "fakes/Fakes.h"
 #include "core/Form1.h"
+#include "fakes/Fakes.h"
 
 using fakes::Narrow;
 
