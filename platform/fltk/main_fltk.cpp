@@ -10,12 +10,15 @@
 #include <thread>
 
 #include "core/Form1.h"
+#include "platform/fltk/AppInfo_fltk.h"
 #include "platform/fltk/Form1Host_fltk.h"
 #include "platform/fltk/FormWindow_fltk.h"
 #include "platform/fltk/Guard_fltk.h"
+#include "platform/fltk/HookLibrary_fltk.h"
 #include "platform/fltk/NoSettings_fltk.h"
 #include "platform/fltk/Palette_fltk.h"
-#include "platform/fltk/Services_fltk.h"
+#include "platform/fltk/Screen_fltk.h"
+#include "platform/fltk/WarningBox_fltk.h"
 #include "platform/fltk/XWindow_fltk.h"
 #include "platform/posix/SettingsFile_posix.h"
 #include "platform/posix/Utf8_posix.h"
