@@ -19,15 +19,13 @@
 #include <thread>
 
 #include "platform/fltk/UniqueHandle_fltk.h"
+#include "platform/posix/UniqueHandle_posix.h"
 
 namespace {
 
-using sorvane::UniqueHandle;
-using sorvane::fltk::PipeEnds;
-using UniqueDisplay = UniqueHandle<Display*, &XCloseDisplay>;
-// Memory that Xlib handed out, given back with XFree.
-template <typename T>
-using XMemory = UniqueHandle<T*, &XFree>;
+using sorvane::fltk::UniqueDisplay;
+using sorvane::fltk::XMemory;
+using sorvane::posix::PipeEnds;
 
 // XGetEventData and XFreeEventData: keeps the connection and the cookie the release needs.
 class EventData {
@@ -179,7 +177,7 @@ extern "C" void SetHook(unsigned long window) {
     if (!h->display) return;
     XSetIOErrorExitHandler(h->display.Get(), &ConnectionLost, h.get());
     if (!SelectRawKeys(*h)) return;
-    h->wake = sorvane::fltk::OpenPipe(O_CLOEXEC);
+    h->wake = sorvane::posix::OpenPipe(O_CLOEXEC);
     if (!h->wake.read) return;
     h->listener = std::thread(Listen, h.get());
     hook = std::move(h);

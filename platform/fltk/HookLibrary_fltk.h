@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/Ports.h"
-#include "platform/fltk/UniqueHandle_fltk.h"
+#include "platform/posix/UniqueHandle_posix.h"
 
 namespace sorvane::fltk {
 
@@ -25,7 +25,7 @@ class HookLibrary : public IHookLibrary {
 
  private:
   std::string path_;
-  UniqueLibrary library_;
+  posix::UniqueLibrary library_;
   void (*setHook_)(unsigned long) = nullptr;
   void (*freeHook_)() = nullptr;
   bool running_ = false;  // between SetHook and FreeHook its thread runs inside the library

@@ -4,7 +4,7 @@
 
 #include <FL/Enumerations.H>
 
-#include "platform/fltk/UniqueHandle_fltk.h"
+#include "platform/UniqueHandle.h"
 
 namespace sorvane::fltk {
 

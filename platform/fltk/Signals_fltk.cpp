@@ -26,7 +26,7 @@ void OnSignal(int) {
 }  // namespace
 
 CloseSignals::CloseSignals(std::function<void()> close)
-    : close_(std::move(close)), pipe_(OpenPipe(O_CLOEXEC | O_NONBLOCK)) {
+    : close_(std::move(close)), pipe_(posix::OpenPipe(O_CLOEXEC | O_NONBLOCK)) {
   if (!pipe_.read) return;
   writeEnd = pipe_.write.Get();
   Fl::add_fd(pipe_.read.Get(), FL_READ, &CloseSignals::Readable, this);

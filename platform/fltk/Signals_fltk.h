@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <functional>
 
-#include "platform/fltk/UniqueHandle_fltk.h"
+#include "platform/posix/UniqueHandle_posix.h"
 
 namespace sorvane::fltk {
 
@@ -26,7 +26,7 @@ class CloseSignals {
 
   static void Readable(int fd, void* data);
   std::function<void()> close_;
-  PipeEnds pipe_;  // the signal handler writes one byte into the write end
+  posix::PipeEnds pipe_;  // the signal handler writes one byte into the write end
   // What each signal did before, put back when this goes; only the handlers installed here.
   std::array<struct sigaction, kSignalCount> previous_{};
   std::array<bool, kSignalCount> installed_{};

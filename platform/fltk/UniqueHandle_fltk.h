@@ -1,32 +1,18 @@
-// Ownership of the Linux program's and hook library's OS handles: one move-only owner.
+// Ownership of what Xlib hands out, for the files that see Xlib (the window's X calls and the
+// hook library): its memory and its connections.
 #pragma once
 
-#include <dlfcn.h>
-#include <unistd.h>
-
-#include <utility>
+#include <X11/Xlib.h>
 
 #include "platform/UniqueHandle.h"
 
 namespace sorvane::fltk {
 
-// A file descriptor; -1 is none.
-using UniqueFd = UniqueHandle<int, &::close, -1>;
+// Memory that Xlib handed out, given back with XFree.
+template <typename T>
+using XMemory = UniqueHandle<T*, &XFree>;
 
-// A library opened with dlopen.
-using UniqueLibrary = UniqueHandle<void*, &::dlclose>;
-
-// Both ends of a pipe.
-struct PipeEnds {
-  UniqueFd read;
-  UniqueFd write;
-};
-
-// pipe2 with these flags; both ends empty when it fails.
-inline PipeEnds OpenPipe(int flags) {
-  int fds[2] = {-1, -1};
-  if (pipe2(fds, flags) != 0) return {};
-  return {UniqueFd(fds[0]), UniqueFd(fds[1])};
-}
+// A connection of its own to the X server.
+using UniqueDisplay = UniqueHandle<Display*, &XCloseDisplay>;
 
 }  // namespace sorvane::fltk

@@ -24,10 +24,6 @@
 namespace sorvane::fltk {
 namespace {
 
-// Memory that Xlib handed out, given back with XFree.
-template <typename T>
-using XMemory = UniqueHandle<T*, &XFree>;
-
 Atom AtomOf(const char* name) { return XInternAtom(fl_display, name, False); }
 
 // The events FLTK selects on its own top-level windows.
