@@ -23,14 +23,18 @@ using layout::MenuId;
 
 Form1Host::Form1Host(int dpi)
     : window_([this](MenuId id) { Command(id); }, dpi),
+      warnings_(dpi),
       timer_(layout::kTimerIntervalMs, layout::kTimerEnabledAtCreation),
       signals_([this] { window_.Close(); }) {
   window_.OnKeyDown([this](std::int16_t keyCode, std::int16_t shift) { KeyDown(keyCode, shift); });
   window_.OnCloseRequest([this] { Close(); });
-  // The X server gone (the session ended): the shut-down runs on what the window last knew.
+  // The X server gone (the session ended): the shut-down runs on what the window last knew, and
+  // the program ends. It cannot wait for start-up to end, so during start-up nothing is saved:
+  // the window has not been placed by the user yet, so the settings file already holds all a
+  // shut-down would write, while the settings path or the stored position may not be read yet.
   window_.OnConnectionLost([this] {
     std::int16_t cancel = 0;
-    if (form_ != nullptr) form_->Form_Unload(cancel);
+    if (form_ != nullptr && form_->MayCloseNow()) form_->Form_Unload(cancel);
   });
   timer_.OnTick([this] { Tick(); });
   dispatchHost = this;
@@ -79,6 +83,12 @@ void Form1Host::Tick() {
 // Every way of closing comes here: the frame's close box, M_END, a signal. The unload handler
 // runs first, once however many requests come, and may keep the window open.
 void Form1Host::Close() {
+  // Start-up reads what the shut-down saves: the form keeps the close until start-up has run.
+  // A warning box start-up waits on would keep it waiting for the user.
+  if (form_ != nullptr && !form_->MayCloseNow()) {
+    warnings_.End();
+    return;
+  }
   // While the drop-down is open the program runs inside the drop-down's own event loop, which
   // neither the shut-down nor hiding the window would end (the loop shows its drop-down again):
   // dismiss it and close once its loop has returned.

@@ -2,6 +2,7 @@
 #include "platform/fltk/WarningBox_fltk.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Window.H>
 #include <FL/fl_ask.H>
 #include <FL/fl_draw.H>
 
@@ -29,6 +30,7 @@ class FontLineFit final : public ILineFit {
 }  // namespace
 
 void WarningBox::Show(const std::wstring& text, int, const std::wstring& caption) {
+  if (ended_) return;
   // fl_alert is FLTK's modal box with the warning mark and one button. It makes itself as wide
   // as the text's longest line; a long folder name would push it, and its button, past the
   // screen's edge, so the text is broken to fit the screen first.
@@ -39,7 +41,18 @@ void WarningBox::Show(const std::wstring& text, int, const std::wstring& caption
   fl_font(fl_message_font_, fl_message_size_ > 0 ? fl_message_size_ : FL_NORMAL_SIZE);
   const double limit = WarningTextWidth(w, dpi_);
   const std::wstring lines = BreakLines(text, FontLineFit(limit));
-  fl_alert("%s", EncodeUtf8(lines).c_str());
+  const std::string message = EncodeUtf8(lines);
+  showing_ = true;
+  fl_alert("%s", message.c_str());
+  showing_ = false;
+}
+
+void WarningBox::End() {
+  ended_ = true;
+  if (!showing_) return;
+  // fl_alert runs the event loop until its window is hidden; the icon is the one part of that
+  // window FLTK hands out.
+  if (Fl_Window* box = fl_message_icon()->window()) box->hide();
 }
 
 }  // namespace sorvane::fltk

@@ -72,7 +72,7 @@ int Run() {
   fltk::Form1Host host(dpi);
   fltk::TopMost topMost(host.Window());
   fltk::Screen screen;
-  fltk::WarningBox messageBox(dpi);
+  fltk::WarningBox& messageBox = host.Warnings();
   fltk::HookLibrary hook(app.Folder());
   posix::SettingsFiles settingsFiles;
   ProfileStore store(settingsFiles, &Mod_IniFile::IniPath);
@@ -91,12 +91,16 @@ int Run() {
   host.Attach(form);
   Mod_IniFile::Attach({&settings, &messageBox, &app});
   host.Create();
-  form.Form_Load();
+  const bool closeAsked = form.Start();
   if (fltk::Failed()) return 1;
-  if (form.Unloaded()) return 0;  // closed by a signal while a start-up box was open
-  fonts.Join();
-  host.Show();
-  Fl::run();
+  // A close that came during start-up (a signal while a warning box was up) runs now, the
+  // window unshown: it saves what start-up restored.
+  if (closeAsked) host.Close();
+  if (!form.Unloaded()) {
+    fonts.Join();
+    host.Show();
+    Fl::run();
+  }
   return fltk::Failed() ? 1 : 0;
 }
 

@@ -137,12 +137,17 @@ read_geometry() {
 frame_is() { read_geometry && [ "$FX $FY" = "$1 $2" ]; }
 
 # The program has ended on its own, with this exit status.
-wait_exit() {
+wait_ended() {
   local want=$1 status=0
-  probe gone "$WID" $TIMEOUT || fail "the window did not close"
   poll $TIMEOUT bash -c "! kill -0 $APP_PID 2>/dev/null" || fail "the program did not end"
   wait "$APP_PID" || status=$?
   [ "$status" = "$want" ] || fail "exit status $status, wanted $want"
+}
+
+# The window has closed and the program has ended on its own, with this exit status.
+wait_exit() {
+  probe gone "$WID" $TIMEOUT || fail "the window did not close"
+  wait_ended "$1"
 }
 
 # Top of row i's bar on the screen, and the pixel row inside its outline that no time text

@@ -290,6 +290,42 @@ case_missing_hook() {
   wait_exit 0
 }
 
+# Starts the program without libKeyHook.so beside it, with the settings given, and waits for the
+# start-up warning box: sets APP_PID and BOX.
+start_without_hook() {
+  install_app "$@"
+  rm "$APP/libKeyHook.so"
+  (cd "$APP" && exec ./Sorvane) >"$WORK/app.log" 2>&1 &
+  APP_PID=$!
+  PIDS+=($APP_PID)
+  BOX=$(probe find "Sorvane" $TIMEOUT) || fail "no warning box"
+}
+
+# A signal while the start-up warning box is up: the box goes at once, start-up runs to its end
+# (the stored place and the in-front state restored), then the shut-down saves what it restored.
+case_closes_during_warning_box() {
+  # Written back as the program writes numbers ("1500"), so the text shows the write.
+  start_without_hook "[FTimer]" "F1=5" "[Window]" "Top=1500.0" "Left=3000.0" "Front=True"
+  kill -TERM "$APP_PID"
+  probe gone "$BOX" $TIMEOUT || fail "the warning box stayed up"
+  wait_ended 0
+  [ "$(ini_value Window Top)" = 1500 ] || fail "Top $(ini_value Window Top)"
+  [ "$(ini_value Window Left)" = 3000 ] || fail "Left $(ini_value Window Left)"
+  [ "$(ini_value Window Front)" = True ] || fail "Front $(ini_value Window Front)"
+  [ "$(ini_value FTimer F1)" = 5 ] || fail "durations touched"
+}
+
+# The X server ends while the start-up warning box is up: the program ends with success, and the
+# settings file stays as it was, which is all that start-up would have restored.
+case_server_gone_during_warning_box() {
+  start_without_hook "[FTimer]" "F1=5" "[Window]" "Top=1500.0" "Left=3000.0" "Front=True"
+  local before
+  before=$(cat "$INI")
+  kill -TERM "$XVFB_PID"
+  wait_ended 0
+  [ "$(cat "$INI")" = "$before" ] || fail "the settings file changed: $(cat "$INI")"
+}
+
 # In a folder whose name is wider than the screen, the warning names the library's path broken
 # into lines, and the box with its button lies on the screen.
 case_warning_long_folder() {
