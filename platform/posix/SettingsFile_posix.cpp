@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <stdexcept>
 
 #include "platform/posix/Utf8_posix.h"
 
@@ -42,6 +43,28 @@ bool WriteAll(int fd, std::string_view bytes) {
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
   return true;
+}
+
+// Whether the open of `path` failed with `error` because its folder cannot be reached: the folder
+// is not there (any more) or is no folder, or the storage under it has gone. A file that is only
+// missing, in a folder that is there, is not such a failure; nor is one that is itself there but
+// cannot be opened (a socket, a device node whose device is gone).
+bool FolderUnreachable(int error, const std::string& path) {
+  struct stat info {};
+  switch (error) {
+    case ENOENT:
+      return stat(FolderOf(path).c_str(), &info) != 0 || !S_ISDIR(info.st_mode);
+    case ENOTDIR:
+      return true;
+    case EIO:
+    case ENODEV:
+    case ENXIO:
+    case ESTALE:
+    case ENOTCONN:
+      return lstat(path.c_str(), &info) != 0;
+    default:
+      return false;
+  }
 }
 
 // A fresh hidden file beside the target, "<folder>/.<name>.<suffix>". It is opened with O_EXCL
@@ -110,10 +133,17 @@ bool SettingsFiles::Lock(const std::wstring& path) {
 
 FileSnapshot SettingsFiles::Read(const std::wstring& path) {
   FileSnapshot snapshot;
+  const std::string name = EncodePath(path);
   // O_NONBLOCK: a FIFO put where the file should be must not hang the program in open().
-  const UniqueFd fd(open(EncodePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  const UniqueFd fd(open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (!fd) {
-    if (errno == ENOENT) snapshot.state = FileState::Missing;
+    const int error = errno;
+    const bool unreachable = FolderUnreachable(error, name);
+    if (unreachable && !unreachableReported_) {
+      unreachableReported_ = true;
+      throw std::runtime_error("The settings file's folder cannot be reached.");
+    }
+    if (unreachable || error == ENOENT) snapshot.state = FileState::Missing;
     return snapshot;
   }
   struct stat info {};

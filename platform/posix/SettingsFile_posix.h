@@ -26,6 +26,10 @@ class SettingsFiles final : public ISettingsFiles {
   // The lock is the settings folder's (flock on the folder itself), so it also covers the
   // temporary copies beside the file.
   bool Lock(const std::wstring& path) override;
+  // A folder that cannot be reached (not there any more, no folder, or on storage that has gone:
+  // a drive pulled out, a network mount gone stale) throws once, for the settings module's
+  // warning box; every later read finds the file missing. A file that is only missing, in a
+  // folder that is there, is missing and says nothing.
   FileSnapshot Read(const std::wstring& path) override;
   // Not when the user may not write the file: the rename through the folder must not get round
   // a file made read-only to keep its values.
@@ -42,6 +46,7 @@ class SettingsFiles final : public ISettingsFiles {
   UniqueFd lock_;
   bool lockHeld_ = false;
   std::string lockedFolder_;
+  bool unreachableReported_ = false;
 };
 
 }  // namespace sorvane::posix

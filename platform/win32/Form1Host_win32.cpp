@@ -1,280 +1,25 @@
-// The timer window on Win32: creation from the layout table, and its window procedure.
+// The Windows window's keys, menu picks, ticks and close requests as calls of Form1's handlers.
 #include "platform/win32/Form1Host_win32.h"
 
-#include <exception>
-
-#include "core/DisplayScale.h"
-#include "core/Keys.h"
-#include "platform/win32/Dpi_win32.h"
-#include "platform/win32/Failure_win32.h"
-#include "platform/win32/MessageText_win32.h"
-#include "platform/win32/ProgramInfo_win32.h"
-#include "platform/win32/Text_win32.h"
-
 namespace sorvane::win32 {
-namespace {
 
-// Names the system knows the window by; never translated.
-constexpr const wchar_t* kClassName = L"SorvaneForm1";
-constexpr UINT_PTR kTimerId = 1;
-constexpr int kIconResource = 1;
-
-// A fixed single-line frame with a caption and a system menu; no sizing border, no minimise
-// or maximise box.
-constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
-constexpr DWORD kExStyle = 0;
-
-// '&' would mark an access key in a Win32 menu; a literal one is written twice.
-std::wstring MenuText(const wchar_t* caption) {
-  std::wstring text;
-  for (const wchar_t* c = caption; *c != L'\0'; ++c) {
-    text += *c;
-    if (*c == L'&') text += L'&';
-  }
-  return text;
-}
-
-void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = procedure;
-  windowClass.hInstance = instance;
-  windowClass.hIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kIconResource),
-                                                    IMAGE_ICON, GetSystemMetrics(SM_CXICON),
-                                                    GetSystemMetrics(SM_CYICON), LR_SHARED));
-  windowClass.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kIconResource),
-                                                      IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                                                      GetSystemMetrics(SM_CYSMICON), LR_SHARED));
-  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  // Painted whole by the window itself; the brush only names the colour.
-  windowClass.hbrBackground = GetSysColorBrush(static_cast<int>(layout::kWindowBackground));
-  windowClass.lpszClassName = kClassName;
-  if (RegisterClassExW(&windowClass) == 0) throw Failure("The window class cannot be registered.");
-}
-
-}  // namespace
-
-Form1Host::Form1Host(HINSTANCE instance) {
-  RegisterWindowClass(instance, &Procedure);
-  labels_.reserve(layout::kLabelStyles.size() * layout::kRows);
-  for (const layout::LabelStyle& style : layout::kLabelStyles)
-    for (int row = 0; row < layout::kRows; ++row) labels_.emplace_back(style, row, *this);
-
-  UniqueMenu menu = BuildMenu();
-  // The window's own DPI is known once it stands on a monitor; until then the system's gives
-  // the size it most likely ends up at.
-  const int systemDpi = SystemDpi();
-  RECT frame{0, 0, layout::ClientWidthAt(systemDpi), layout::ClientHeightAt(systemDpi)};
-  (void)AdjustWindowRectEx(&frame, kStyle, TRUE, kExStyle);
-  // No creation parameter: until the end of this constructor the window's messages go to the
-  // default procedure, so a failure below leaves no window pointing at a half-built object.
-  window_.Reset(CreateWindowExW(kExStyle, kClassName, layout::kInitialCaption, kStyle,
-                                CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left,
-                                frame.bottom - frame.top, nullptr, menu.Get(), instance, nullptr));
-  if (!window_) throw Failure("The window cannot be created.");
-  (void)menu.Release();  // the window's now, destroyed with it
-  // Moving, closing and nothing else: the frame offers no sizing, minimising or maximising.
-  HMENU system = GetSystemMenu(window_.Get(), FALSE);
-  for (UINT command : {SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE, SC_RESTORE})
-    (void)DeleteMenu(system, command, MF_BYCOMMAND);
-  canvas_.emplace(window_.Get(), WindowDpi(window_.Get()));
-  FitClientArea();
-  timer_.emplace(window_.Get(), kTimerId, layout::kTimerIntervalMs,
-                 layout::kTimerEnabledAtCreation);
-  (void)SetWindowLongPtrW(window_.Get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-}
-
-Form1Host::~Form1Host() {
-  timer_.reset();
-  if (!window_) return;
-  // The window's last messages must not reach an object that is going.
-  (void)SetWindowLongPtrW(window_.Get(), GWLP_USERDATA, 0);
-  window_.Reset();
-}
-
-UniqueMenu Form1Host::BuildMenu() {
-  UniqueMenu bar(CreateMenu());
-  HMENU dropDown = nullptr;
-  UINT barCount = 0, dropDownCount = 0;
-  for (std::size_t i = 0; i < layout::kMenu.size(); ++i) {
-    const layout::MenuEntry& entry = layout::kMenu[i];
-    const std::wstring text = MenuText(entry.caption);
-    if (entry.level == 0) {
-      dropDown = CreatePopupMenu();
-      (void)AppendMenuW(bar.Get(), MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(dropDown),
-                        text.c_str());
-      menuItems_.emplace_back(bar.Get(), barCount++);
-    } else {
-      const UINT id = kFirstMenuCommand + static_cast<UINT>(i);
-      (void)AppendMenuW(dropDown, entry.separator ? MF_SEPARATOR : MF_STRING, id,
-                        entry.separator ? nullptr : text.c_str());
-      menuItems_.emplace_back(dropDown, dropDownCount++);
-    }
-  }
-  return bar;
-}
-
-// The outer size came from the metrics; a menu bar that wrapped or a frame drawn otherwise
-// shows in the client rectangle, and the outer size takes up the difference. The client area is
-// the layout's at the window's DPI.
-void Form1Host::FitClientArea() {
-  const int dpi = canvas_->Dpi();
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    RECT client{};
-    (void)GetClientRect(window_.Get(), &client);
-    const int dx = layout::ClientWidthAt(dpi) - (client.right - client.left);
-    const int dy = layout::ClientHeightAt(dpi) - (client.bottom - client.top);
-    if (dx == 0 && dy == 0) return;
-    const RECT frame = Frame();
-    (void)SetWindowPos(window_.Get(), nullptr, 0, 0, frame.right - frame.left + dx,
-                       frame.bottom - frame.top + dy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  }
-}
-
-Form1Controls Form1Host::Controls() {
-  return ControlsOf([this](std::size_t i) -> ILabel* { return &labels_[i]; }, &*timer_,
-                    [this](std::size_t i) -> IMenuItem* { return &menuItems_[i]; });
-}
-
-void Form1Host::Load() {
-  loading_ = true;
-  if (form_ != nullptr) form_->Form_Load();
-  loading_ = false;
-  if (closePending_) {
-    Close();
+void Form1Host::Start() {
+  if (form_ != nullptr && form_->Start()) {
+    CloseRequest();
     return;
   }
-  if (!window_ || IsWindowVisible(window_.Get())) return;
-  (void)ShowWindow(window_.Get(), SW_SHOW);
-  (void)UpdateWindow(window_.Get());
+  window_.Show();
 }
 
-void Form1Host::Show(const std::wstring& text, int style, const std::wstring& caption) {
-  if (closePending_ || sessionEnding_ || boxesEnded_) return;
-  ++boxes_;
-  ShowMessageBox(window_.Get(), text, caption.c_str(), static_cast<UINT>(style));
-  --boxes_;
-}
-
-void Form1Host::SetCaption(const std::wstring& text) {
-  (void)SetWindowTextW(window_.Get(), text.c_str());
-}
-
-NativeHandle Form1Host::Handle() const { return reinterpret_cast<NativeHandle>(window_.Get()); }
-
-RECT Form1Host::Frame() const {
-  RECT frame{};
-  (void)GetWindowRect(window_.Get(), &frame);
-  return frame;
-}
-
-float Form1Host::Left() const { return layout::PixelsToTwips(Frame().left); }
-float Form1Host::Top() const { return layout::PixelsToTwips(Frame().top); }
-float Form1Host::Width() const { return layout::PixelsToTwips(Frame().right - Frame().left); }
-float Form1Host::Height() const { return layout::PixelsToTwips(Frame().bottom - Frame().top); }
-
-void Form1Host::MoveTo(int x, int y) {
-  moving_ = true;
-  (void)SetWindowPos(window_.Get(), nullptr, x, y, 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  moving_ = false;
-}
-
-void Form1Host::SetLeft(float twips) { MoveTo(layout::TwipsToPixels(twips), Frame().top); }
-void Form1Host::SetTop(float twips) { MoveTo(Frame().left, layout::TwipsToPixels(twips)); }
-
-void Form1Host::DrawLine(float x1, float y1, float x2, float y2, SysColor color) {
-  canvas_->DrawLine(x1, y1, x2, y2, color, persistent_);
-}
-
-// A tick changes up to 24 labels; each invalidation is a round trip to the window system, so
-// the rectangles are gathered and handed over as one region when the handler has run.
-void Form1Host::Repaint(const RECT& area) {
-  if (window_) changed_.push_back(canvas_ ? canvas_->ToDevice(area) : area);
-}
-
-void Form1Host::FlushRepaint() {
-  if (changed_.empty()) return;
-  if (window_) {
-    const UniqueRegion region(CreateRectRgnIndirect(&changed_.front()));
-    for (std::size_t i = 1; region && i < changed_.size(); ++i) {
-      const UniqueRegion part(CreateRectRgnIndirect(&changed_[i]));
-      if (part) (void)CombineRgn(region.Get(), region.Get(), part.Get(), RGN_OR);
-    }
-    if (region) {
-      (void)InvalidateRgn(window_.Get(), region.Get(), FALSE);
-    } else {
-      (void)InvalidateRect(window_.Get(), nullptr, FALSE);
-    }
-  }
-  changed_.clear();
-}
-
-// A drop-down, a move of the window or a message box runs a message loop of its own, which
-// would go on after the window has gone and keep the program running: each is ended first.
-// WM_CANCELMODE ends a menu and a move. A box's loop ends when it takes a quit message (and
-// posts it again for the loop around it); no box shows after that.
-void Form1Host::EndModalLoops() {
-  (void)DefWindowProcW(window_.Get(), WM_CANCELMODE, 0, 0);
-  if (boxes_ == 0) return;
-  boxesEnded_ = true;
-  PostQuitMessage(0);
-}
-
-// A close during start-up waits until start-up has run: the settings file's path and the
-// stored position are not known before.
-void Form1Host::Close() {
-  if (!window_) return;
-  EndModalLoops();
-  if (loading_) closePending_ = true;
-  if (loading_ || closing_) return;
-  closing_ = true;
-  if (form_ != nullptr) {
-    std::int16_t cancel = 0;
-    form_->Form_Unload(cancel);
-    if (cancel != 0) {
-      closing_ = false;
-      return;
-    }
-  }
-  // Its WM_NCDESTROY lets go of the handle.
-  (void)DestroyWindow(window_.Get());
-}
-
-// Moved to a monitor of another DPI, or the DPI changed under it: the window takes the place
-// the system suggests, which keeps it under the pointer while it is dragged, and draws itself
-// whole at the new scale. Its position stays in device pixels, as before. A move of the
-// program's own (a stored position put back) keeps the place it asked for, so the window
-// comes back exactly where it was saved.
-void Form1Host::ChangeDpi(int dpi, const RECT* suggested) {
-  if (suggested != nullptr)
-    (void)SetWindowPos(window_.Get(), nullptr, suggested->left, suggested->top,
-                       suggested->right - suggested->left, suggested->bottom - suggested->top,
-                       SWP_NOZORDER | SWP_NOACTIVATE | (moving_ ? SWP_NOMOVE : 0));
-  canvas_->SetDpi(layout::UsableDpi(dpi));
-  FitClientArea();
-  changed_.clear();
-  (void)InvalidateRect(window_.Get(), nullptr, FALSE);
-}
-
-// The handlers' key codes are the virtual-key codes, F1 to F12 included.
-static_assert(VK_F1 == keys::kF1 && VK_F12 == keys::kF12);
-
-void Form1Host::KeyDown(WPARAM key) {
+void Form1Host::KeyDown(std::int16_t keyCode, std::int16_t shift) {
   if (form_ == nullptr) return;
-  std::int16_t code = static_cast<std::int16_t>(key);
-  const std::int16_t shift =
-      static_cast<std::int16_t>((GetKeyState(VK_SHIFT) < 0 ? keys::kShiftMask : 0) |
-                                (GetKeyState(VK_CONTROL) < 0 ? keys::kCtrlMask : 0) |
-                                (GetKeyState(VK_MENU) < 0 ? keys::kAltMask : 0));
+  std::int16_t code = keyCode;
   form_->Form_KeyDown(code, shift);
 }
 
-void Form1Host::Command(UINT id) {
-  if (form_ == nullptr || id < kFirstMenuCommand) return;
-  const std::size_t index = id - kFirstMenuCommand;
-  if (index >= layout::kMenu.size()) return;
-  switch (layout::kMenu[index].id) {
+void Form1Host::Command(layout::MenuId id) {
+  if (form_ == nullptr) return;
+  switch (id) {
     case layout::MenuId::Front:
       form_->M_FRONT_Click();
       break;
@@ -287,95 +32,32 @@ void Form1Host::Command(UINT id) {
   }
 }
 
-// An error in a handler ends the program: it is shown, and the window goes without the
-// shut-down sequence, whose state can no longer be trusted.
-void Form1Host::Fail(const std::wstring& description) {
-  failed_ = true;
-  ShowMessageBox(window_.Get(), description, kProgramTitle, MB_OK | MB_ICONERROR);
-  if (window_) (void)DestroyWindow(window_.Get());
+void Form1Host::Tick() {
+  if (form_ != nullptr) form_->Timer_bar_Timer();
 }
 
-LRESULT CALLBACK Form1Host::Procedure(HWND window, UINT message, WPARAM w, LPARAM l) noexcept {
-  auto* host = reinterpret_cast<Form1Host*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (host == nullptr) return DefWindowProcW(window, message, w, l);
-  if (message == WM_NCDESTROY) {
-    // Late messages must not reach the object once its window has gone.
-    (void)SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-    (void)host->window_.Release();
-    return DefWindowProcW(window, message, w, l);
+// Every way of closing comes here. The loops of the drop-down, a move or a box end first, even
+// while start-up runs, so that start-up can run to its end; the form holds that close back until
+// then. The unload handler runs once however many requests come, and may keep the window open.
+void Form1Host::CloseRequest() {
+  if (window_.Window() == nullptr) return;
+  window_.EndModalLoops();
+  if (form_ != nullptr && !form_->MayCloseNow()) {
+    // Start-up is to finish without waiting on anyone.
+    window_.Box().EndAll();
+    return;
   }
-  if (host->failed_ && message != WM_DESTROY) return DefWindowProcW(window, message, w, l);
-  try {
-    const LRESULT result = host->Handle(window, message, w, l);
-    host->FlushRepaint();
-    return result;
-  } catch (const std::exception& error) {
-    host->Fail(WideFromAnsi(error.what()));
-  } catch (...) {
-    host->Fail(L"Unknown error.");
+  if (closing_) return;
+  closing_ = true;
+  if (form_ != nullptr) {
+    std::int16_t cancel = 0;
+    form_->Form_Unload(cancel);
+    if (cancel != 0) {
+      closing_ = false;
+      return;
+    }
   }
-  return 0;
-}
-
-LRESULT Form1Host::Handle(HWND window, UINT message, WPARAM w, LPARAM l) {
-  switch (message) {
-    case WM_KEYDOWN:
-      KeyDown(w);
-      return 0;
-    case WM_SYSKEYDOWN:
-      KeyDown(w);
-      // F10 would put the window into menu mode, where the next keys never reach the rows.
-      // Alt+F4 still goes on to the default close.
-      if (w == VK_F10) return 0;
-      break;
-    case WM_SYSKEYUP:
-      if (w == VK_F10) return 0;
-      break;
-    case WM_SYSCHAR:
-      // No entry has an access key: Alt with a letter finds nothing and would only beep.
-      if (w != L' ') return 0;
-      break;
-    case WM_TIMER:
-      if (timer_ && w == timer_->Id()) {
-        if (timer_->TakeTick() && form_ != nullptr) form_->Timer_bar_Timer();
-        return 0;
-      }
-      break;
-    case WM_COMMAND:
-      if (HIWORD(w) == 0 && l == 0) {
-        Command(LOWORD(w));
-        return 0;
-      }
-      break;
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_PAINT:
-      if (!canvas_) break;
-      canvas_->Paint(labels_);
-      return 0;
-    case WM_DPICHANGED:
-      ChangeDpi(LOWORD(w), reinterpret_cast<const RECT*>(l));
-      return 0;
-    case WM_CLOSE:
-      Close();
-      return 0;
-    case WM_QUERYENDSESSION:
-      return TRUE;
-    case WM_ENDSESSION:
-      // The session ends without WM_CLOSE: the position and in-front state are saved here, and
-      // the program ends rather than wait for the system to end it.
-      if (w != FALSE) {
-        sessionEnding_ = true;
-        Close();
-      }
-      return 0;
-    case WM_DESTROY:
-      PostQuitMessage(failed_ ? 1 : 0);
-      return 0;
-    default:
-      break;
-  }
-  return DefWindowProcW(window, message, w, l);
+  window_.Destroy();
 }
 
 }  // namespace sorvane::win32

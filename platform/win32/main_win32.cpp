@@ -23,7 +23,7 @@ using namespace sorvane;
 // each message as well.
 int RunMessageLoop(const win32::Form1Host& host) {
   MSG message{};
-  while (host.Window() != nullptr) {
+  while (host.Open()) {
     const BOOL got = GetMessageW(&message, nullptr, 0, 0);
     if (got == 0) return static_cast<int>(message.wParam);
     if (got == -1) return 1;
@@ -43,17 +43,17 @@ int Run(HINSTANCE instance) {
   win32::Form1Host host(instance);
 
   Form1Services services;
-  services.window = &host;
+  services.window = &host.Window();
   services.topMost = &topMost;
   services.screen = &screen;
   services.app = &app;
   services.hook = &hook;
-  services.messageBox = &host;
-  Form1 form(host.Controls(), services);
+  services.messageBox = &host.Window().Box();
+  Form1 form(host.Window().Controls(), services);
   host.Attach(form);
-  Mod_IniFile::Attach({&store, &host, &app});
+  Mod_IniFile::Attach({&store, &host.Window().Box(), &app});
 
-  host.Load();
+  host.Start();
   const int result = RunMessageLoop(host);
   Mod_IniFile::Attach({});
   return host.Failed() ? 1 : result;

@@ -427,6 +427,21 @@ case_folder_not_utf8() {
     fail "something made beside the folder: $(ls -A "$WORK")"
 }
 
+# The program's folder taken away while it runs: closing warns once that the settings folder
+# cannot be reached, and writes nothing (the folder is not made again).
+case_folder_gone() {
+  install_app "[FTimer]" "F1=5" "[Window]" "Top=1500" "Left=3000"
+  start_app
+  rm -r "$APP"
+  kill -TERM "$APP_PID"
+  local box
+  box=$(probe find "Sorvane" $TIMEOUT) || fail "no warning at closing"
+  shot folder-gone
+  probe close "$box"
+  wait_exit 0
+  [ ! -e "$APP" ] || fail "written at closing: $(ls -A "$APP")"
+}
+
 # Runs a command in the bottom folder of the deep tree, reached one relative step at a time:
 # its absolute path is too long for any one system call.
 DEEP_LEVELS=18

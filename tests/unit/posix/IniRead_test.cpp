@@ -1,7 +1,9 @@
 // Reading the settings file through the Linux profile store: what the file itself brings (its
 // bytes whole, or nothing when it cannot be read). The text rules are tested on strings.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -37,18 +39,31 @@ TEST(IniStore, ReadNulInValue_CopiesEveryByteAndEndsWithNul) {
   EXPECT_EQ(std::string(buffer, 7), "ab\0cd\0#"s);
 }
 
+// A UNIX socket bound at `path`, left there when the descriptor goes.
+void BindSocket(const std::string& path) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(path.size(), sizeof address.sun_path);
+  path.copy(address.sun_path, path.size());
+  EXPECT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  (void)close(fd);
+}
+
+// Each in a folder that is there: none of them is reported (each read has a store of its own,
+// whose first report would throw). A folder that cannot be reached is SettingsFolder_test's.
 TEST(IniStore, ReadWhatCannotBeRead_GivesTheDefault) {
   test::TempFolder folder;
   const std::string file = folder / "Sorvane.ini";
   ASSERT_EQ(symlink("nowhere.ini", (folder / "dangling.ini").c_str()), 0);
   ASSERT_EQ(mkdir((folder / "folder.ini").c_str(), 0755), 0);
-  test::TempFolder::Write(folder / "plain", "[A]\nk=1\n");
   ASSERT_EQ(mkfifo((folder / "fifo.ini").c_str(), 0644), 0);
+  BindSocket(folder / "socket.ini");
 
   EXPECT_EQ(ReadKey(folder / "missing.ini", "A", "k"), kDefault);
-  EXPECT_EQ(ReadKey(folder / "no-folder/Sorvane.ini", "A", "k"), kDefault);
-  EXPECT_EQ(ReadKey(folder / "plain/Sorvane.ini", "A", "k"), kDefault);
   EXPECT_EQ(ReadKey(folder / "dangling.ini", "A", "k"), kDefault);
+  EXPECT_EQ(ReadKey(folder / "socket.ini", "A", "k"), kDefault) << "a socket is no folder gone";
   EXPECT_EQ(ReadKey(folder / "folder.ini", "A", "k"), kDefault);
   EXPECT_EQ(ReadKey(folder / "fifo.ini", "A", "k"), kDefault) << "a FIFO must not block";
 }

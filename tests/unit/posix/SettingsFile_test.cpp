@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <set>
+#include <stdexcept>
 #include <string>
 
 #include "tests/unit/posix/PosixProfileStore.h"
@@ -111,7 +112,9 @@ TEST(IniStore, WriteWherePathCannotHoldAFile_ChangesNothing) {
   test::TempFolder::Write(folder / "plain", "[Window]\n");
   PosixProfileStore store;
   store.WriteString("Window", "Top", "1", (folder / "Sorvane.ini").c_str());
-  store.WriteString("Window", "Top", "1", (folder / "no-folder/Sorvane.ini").c_str());
+  // A folder that is not there, or a file in its place, is reported by the store's first read.
+  EXPECT_THROW(store.WriteString("Window", "Top", "1", (folder / "no-folder/Sorvane.ini").c_str()),
+               std::runtime_error);
   store.WriteString("Window", "Top", "1", (folder / "plain/Sorvane.ini").c_str());
   store.WriteString("Window", "Top", "1", (folder / "Sorvane.ini/").c_str());
   EXPECT_EQ(folder.Names(), (std::set<std::string>{"Sorvane.ini", "plain"}));

@@ -1,0 +1,302 @@
+// The timer window on Win32: creation from the layout table, and its window procedure.
+#include "platform/win32/FormWindow_win32.h"
+
+#include <exception>
+
+// ControlsOf, a template built here, indexes the label arrays with its int row.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wsign-conversion"
+#include "core/Form1.h"
+#pragma GCC diagnostic pop
+
+#include "core/DisplayScale.h"
+#include "core/Keys.h"
+#include "platform/win32/Dpi_win32.h"
+#include "platform/win32/Failure_win32.h"
+#include "platform/win32/MessageText_win32.h"
+#include "platform/win32/ProgramInfo_win32.h"
+#include "platform/win32/Text_win32.h"
+
+namespace sorvane::win32 {
+namespace {
+
+// Names the system knows the window by; never translated.
+constexpr const wchar_t* kClassName = L"SorvaneForm1";
+constexpr UINT_PTR kTimerId = 1;
+constexpr int kIconResource = 1;
+
+// A fixed single-line frame with a caption and a system menu; no sizing border, no minimise
+// or maximise box.
+constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
+constexpr DWORD kExStyle = 0;
+// Moving, closing and nothing else: the frame offers no sizing, minimising or maximising.
+constexpr UINT kRefusedCommands[] = {SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE, SC_RESTORE};
+
+void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = procedure;
+  windowClass.hInstance = instance;
+  windowClass.hIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kIconResource),
+                                                    IMAGE_ICON, GetSystemMetrics(SM_CXICON),
+                                                    GetSystemMetrics(SM_CYICON), LR_SHARED));
+  windowClass.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kIconResource),
+                                                      IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                                      GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  // Painted whole by the window itself; the brush only names the colour.
+  windowClass.hbrBackground = GetSysColorBrush(static_cast<int>(layout::kWindowBackground));
+  windowClass.lpszClassName = kClassName;
+  if (RegisterClassExW(&windowClass) == 0) throw Failure("The window class cannot be registered.");
+}
+
+}  // namespace
+
+FormWindow::FormWindow(HINSTANCE instance, IWindowEvents& events) : events_(events), box_(window_) {
+  RegisterWindowClass(instance, &Procedure);
+  labels_.reserve(layout::kLabelStyles.size() * layout::kRows);
+  for (const layout::LabelStyle& style : layout::kLabelStyles)
+    for (int row = 0; row < layout::kRows; ++row) labels_.emplace_back(style, row, *this);
+
+  // The window's own DPI is known once it stands on a monitor; until then the system's gives
+  // the size it most likely ends up at.
+  const int systemDpi = SystemDpi();
+  RECT frame{0, 0, layout::ClientWidthAt(systemDpi), layout::ClientHeightAt(systemDpi)};
+  (void)AdjustWindowRectEx(&frame, kStyle, TRUE, kExStyle);
+  // No creation parameter: until the end of this constructor the window's messages go to the
+  // default procedure, so a failure below leaves no window pointing at a half-built object.
+  window_.Reset(CreateWindowExW(kExStyle, kClassName, layout::kInitialCaption, kStyle,
+                                CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left,
+                                frame.bottom - frame.top, nullptr, menu_.Bar(), instance, nullptr));
+  if (!window_) throw Failure("The window cannot be created.");
+  menu_.HandOver();
+  HMENU system = GetSystemMenu(window_.Get(), FALSE);
+  for (UINT command : kRefusedCommands) (void)DeleteMenu(system, command, MF_BYCOMMAND);
+  canvas_.emplace(window_.Get(), WindowDpi(window_.Get()));
+  FitClientArea();
+  timer_.emplace(window_.Get(), kTimerId, layout::kTimerIntervalMs,
+                 layout::kTimerEnabledAtCreation);
+  (void)SetWindowLongPtrW(window_.Get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+FormWindow::~FormWindow() {
+  timer_.reset();
+  if (!window_) return;
+  // The window's last messages must not reach an object that is going.
+  (void)SetWindowLongPtrW(window_.Get(), GWLP_USERDATA, 0);
+  window_.Reset();
+}
+
+// The outer size came from the metrics; a menu bar that wrapped or a frame drawn otherwise
+// shows in the client rectangle, and the outer size takes up the difference. The client area is
+// the layout's at the window's DPI.
+void FormWindow::FitClientArea() {
+  const int dpi = canvas_->Dpi();
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    RECT client{};
+    (void)GetClientRect(window_.Get(), &client);
+    const int dx = layout::ClientWidthAt(dpi) - (client.right - client.left);
+    const int dy = layout::ClientHeightAt(dpi) - (client.bottom - client.top);
+    if (dx == 0 && dy == 0) return;
+    const RECT frame = Frame();
+    (void)SetWindowPos(window_.Get(), nullptr, 0, 0, frame.right - frame.left + dx,
+                       frame.bottom - frame.top + dy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
+Form1Controls FormWindow::Controls() {
+  return ControlsOf([this](std::size_t i) -> ILabel* { return &labels_[i]; }, &*timer_,
+                    [this](std::size_t i) { return menu_.ItemAt(i); });
+}
+
+void FormWindow::Show() {
+  if (!window_ || IsWindowVisible(window_.Get())) return;
+  (void)ShowWindow(window_.Get(), SW_SHOW);
+  (void)UpdateWindow(window_.Get());
+}
+
+void FormWindow::Destroy() {
+  if (window_) (void)DestroyWindow(window_.Get());
+}
+
+// WM_CANCELMODE ends a menu and a move; the boxes end on a quit message, and none shows after.
+void FormWindow::EndModalLoops() {
+  if (!window_) return;
+  (void)DefWindowProcW(window_.Get(), WM_CANCELMODE, 0, 0);
+  if (box_.Up()) box_.EndAll();
+}
+
+void FormWindow::SetCaption(const std::wstring& text) {
+  (void)SetWindowTextW(window_.Get(), text.c_str());
+}
+
+NativeHandle FormWindow::Handle() const { return reinterpret_cast<NativeHandle>(window_.Get()); }
+
+RECT FormWindow::Frame() const {
+  RECT frame{};
+  (void)GetWindowRect(window_.Get(), &frame);
+  return frame;
+}
+
+float FormWindow::Left() const { return layout::PixelsToTwips(Frame().left); }
+float FormWindow::Top() const { return layout::PixelsToTwips(Frame().top); }
+float FormWindow::Width() const { return layout::PixelsToTwips(Frame().right - Frame().left); }
+float FormWindow::Height() const { return layout::PixelsToTwips(Frame().bottom - Frame().top); }
+
+void FormWindow::MoveTo(int x, int y) {
+  moving_ = true;
+  (void)SetWindowPos(window_.Get(), nullptr, x, y, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  moving_ = false;
+}
+
+void FormWindow::SetLeft(float twips) { MoveTo(layout::TwipsToPixels(twips), Frame().top); }
+void FormWindow::SetTop(float twips) { MoveTo(Frame().left, layout::TwipsToPixels(twips)); }
+
+void FormWindow::DrawLine(float x1, float y1, float x2, float y2, SysColor color) {
+  canvas_->DrawLine(x1, y1, x2, y2, color, persistent_);
+}
+
+// A tick changes up to 24 labels; each invalidation is a round trip to the window system, so
+// the rectangles are gathered and handed over as one region when the handler has run.
+void FormWindow::Repaint(const RECT& area) {
+  if (window_) changed_.push_back(canvas_ ? canvas_->ToDevice(area) : area);
+}
+
+void FormWindow::FlushRepaint() {
+  if (changed_.empty()) return;
+  if (window_) {
+    const UniqueRegion region(CreateRectRgnIndirect(&changed_.front()));
+    for (std::size_t i = 1; region && i < changed_.size(); ++i) {
+      const UniqueRegion part(CreateRectRgnIndirect(&changed_[i]));
+      if (part) (void)CombineRgn(region.Get(), region.Get(), part.Get(), RGN_OR);
+    }
+    if (region) {
+      (void)InvalidateRgn(window_.Get(), region.Get(), FALSE);
+    } else {
+      (void)InvalidateRect(window_.Get(), nullptr, FALSE);
+    }
+  }
+  changed_.clear();
+}
+
+// Moved to a monitor of another DPI, or the DPI changed under it: the window takes the place
+// the system suggests, which keeps it under the pointer while it is dragged, and draws itself
+// whole at the new scale. Its position stays in device pixels, as before. A move of the
+// program's own (a stored position put back) keeps the place it asked for, so the window
+// comes back exactly where it was saved.
+void FormWindow::ChangeDpi(int dpi, const RECT* suggested) {
+  if (suggested != nullptr)
+    (void)SetWindowPos(window_.Get(), nullptr, suggested->left, suggested->top,
+                       suggested->right - suggested->left, suggested->bottom - suggested->top,
+                       SWP_NOZORDER | SWP_NOACTIVATE | (moving_ ? SWP_NOMOVE : 0));
+  canvas_->SetDpi(layout::UsableDpi(dpi));
+  FitClientArea();
+  changed_.clear();
+  (void)InvalidateRect(window_.Get(), nullptr, FALSE);
+}
+
+// The handlers' key codes are the virtual-key codes, F1 to F12 included.
+static_assert(VK_F1 == keys::kF1 && VK_F12 == keys::kF12);
+
+void FormWindow::KeyDown(WPARAM key) {
+  const std::int16_t shift =
+      static_cast<std::int16_t>((GetKeyState(VK_SHIFT) < 0 ? keys::kShiftMask : 0) |
+                                (GetKeyState(VK_CONTROL) < 0 ? keys::kCtrlMask : 0) |
+                                (GetKeyState(VK_MENU) < 0 ? keys::kAltMask : 0));
+  events_.KeyDown(static_cast<std::int16_t>(key), shift);
+}
+
+// An error in a handler ends the program: it is shown, and the window goes without the
+// shut-down sequence, whose state can no longer be trusted.
+void FormWindow::Fail(const std::wstring& description) {
+  failed_ = true;
+  ShowMessageBox(window_.Get(), description, kProgramTitle, MB_OK | MB_ICONERROR);
+  Destroy();
+}
+
+LRESULT CALLBACK FormWindow::Procedure(HWND window, UINT message, WPARAM w, LPARAM l) noexcept {
+  auto* self = reinterpret_cast<FormWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (self == nullptr) return DefWindowProcW(window, message, w, l);
+  if (message == WM_NCDESTROY) {
+    // Late messages must not reach the object once its window has gone.
+    (void)SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    (void)self->window_.Release();
+    return DefWindowProcW(window, message, w, l);
+  }
+  if (self->failed_ && message != WM_DESTROY) return DefWindowProcW(window, message, w, l);
+  try {
+    const LRESULT result = self->OnMessage(window, message, w, l);
+    self->FlushRepaint();
+    return result;
+  } catch (const std::exception& error) {
+    self->Fail(WideFromAnsi(error.what()));
+  } catch (...) {
+    self->Fail(L"Unknown error.");
+  }
+  return 0;
+}
+
+LRESULT FormWindow::OnMessage(HWND window, UINT message, WPARAM w, LPARAM l) {
+  switch (message) {
+    case WM_KEYDOWN:
+      KeyDown(w);
+      return 0;
+    case WM_SYSKEYDOWN:
+      KeyDown(w);
+      // F10 would put the window into menu mode, where the next keys never reach the rows.
+      // Alt+F4 still goes on to the default close.
+      if (w == VK_F10) return 0;
+      break;
+    case WM_SYSKEYUP:
+      if (w == VK_F10) return 0;
+      break;
+    case WM_SYSCHAR:
+      // No entry has an access key: Alt with a letter finds nothing and would only beep.
+      if (w != L' ') return 0;
+      break;
+    case WM_TIMER:
+      if (timer_ && w == timer_->Id()) {
+        if (timer_->TakeTick()) events_.Tick();
+        return 0;
+      }
+      break;
+    case WM_COMMAND:
+      if (HIWORD(w) == 0 && l == 0) {
+        if (const auto id = menu_.CommandOf(LOWORD(w))) events_.Command(*id);
+        return 0;
+      }
+      break;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT:
+      if (!canvas_) break;
+      canvas_->Paint(labels_);
+      return 0;
+    case WM_DPICHANGED:
+      ChangeDpi(LOWORD(w), reinterpret_cast<const RECT*>(l));
+      return 0;
+    case WM_CLOSE:
+      events_.CloseRequest();
+      return 0;
+    case WM_QUERYENDSESSION:
+      return TRUE;
+    case WM_ENDSESSION:
+      // The session ends without WM_CLOSE: the position and in-front state are saved on the
+      // way out, and the program ends rather than wait for the system to end it. No box may
+      // hold it up meanwhile.
+      if (w != FALSE) {
+        box_.EndAll();
+        events_.CloseRequest();
+      }
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(failed_ ? 1 : 0);
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcW(window, message, w, l);
+}
+
+}  // namespace sorvane::win32
