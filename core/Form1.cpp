@@ -180,27 +180,32 @@ void Form1::Form_KeyDown(std::int16_t& KeyCode, std::int16_t Shift) {
   Lbl_Time[row]->SetCaption(Lbl_Time[row]->Tag());
   Lbl_Bar2[row]->SetWidth(kCoverNone);
   if (!Timer_bar->Enabled()) Timer_bar->SetEnabled(true);
+  if (services_.rowEvents != nullptr) services_.rowEvents->RowRestarted(row);
 }
 
 void Form1::Timer_bar_Timer() {
-  for (int i = 0; i < layout::kRows; ++i) CountDownRow(*Lbl_Time[i], *Lbl_Bar2[i]);
+  for (std::size_t i = 0; i < Lbl_Time.size(); ++i) {
+    if (CountDownRow(*Lbl_Time[i], *Lbl_Bar2[i]) && services_.rowEvents != nullptr)
+      services_.rowEvents->RowFinished(static_cast<int>(i));
+  }
 }
 
-void Form1::CountDownRow(ILabel& time, ILabel& cover) {
+bool Form1::CountDownRow(ILabel& time, ILabel& cover) {
   const std::int16_t r = ToInt16(LeadingNumber(time.Caption()));
   const std::int16_t d = ToInt16(LeadingNumber(time.Tag()));
   if (r == 0) {
     cover.SetWidth(kCoverFull);
-    return;
+    return false;
   }
   const std::int16_t n = static_cast<std::int16_t>(r - 1);
   time.SetCaption(Int16Text(n));
   if (n == 0) {
     cover.SetWidth(kCoverFull);
-    return;
+    return true;
   }
   const double shown = static_cast<double>(n) / static_cast<double>(d);
   cover.SetWidth(static_cast<float>(100.0 - shown * 100.0));
+  return false;
 }
 
 void Form1::M_FRONT_Click() {

@@ -76,6 +76,8 @@ struct Form1Services {
   const IAppInfo* app = nullptr;
   IHookLibrary* hook = nullptr;
   IMessageBox* messageBox = nullptr;
+  // Told of restarts and rows reaching zero; none when null.
+  IRowEvents* rowEvents = nullptr;
 };
 
 class Form1 {
@@ -115,7 +117,8 @@ class Form1 {
   bool MayCloseNow();
 
  private:
-  void CountDownRow(ILabel& time, ILabel& cover);
+  // True when the row reached zero at this tick.
+  bool CountDownRow(ILabel& time, ILabel& cover);
   void DrawSeparator();
   void SetCaption();
   void AttachHook();

@@ -124,6 +124,17 @@ class IMessageBox {
   virtual void Show(const std::wstring& text, int style, const std::wstring& caption) = 0;
 };
 
+// Told when something worth telling a screen reader happens to a row (0..11); a tick that only
+// counts down is not such a thing.
+class IRowEvents {
+ public:
+  virtual ~IRowEvents() = default;
+  // The row's key restarted it; its time label already shows the duration.
+  virtual void RowRestarted(int row) = 0;
+  // The row counted down to zero at this tick.
+  virtual void RowFinished(int row) = 0;
+};
+
 // The keyboard-hook library beside the executable, loaded at its first use.
 class IHookLibrary {
  public:

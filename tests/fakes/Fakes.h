@@ -380,16 +380,19 @@ struct Rig {
   FakeHook hook{journal};
   FakeProfileStore store{journal};
   std::array<FakeLabel*, 12> key{}, time{}, bar{}, cover{};
+  // What the form was built with, to build it again with other services.
+  sorvane::Form1Controls controls;
+  sorvane::Form1Services services;
   std::unique_ptr<sorvane::Form1> form;
 
   Rig() {
-    sorvane::Form1Controls c;
-    auto make = [&](const char* name, const wchar_t* caption, float width, int i) {
+    sorvane::Form1Controls& c = controls;
+    auto make = [&](const char* name, const wchar_t* caption, float width, std::size_t i) {
       labels.push_back(
           std::make_unique<FakeLabel>(journal, name + std::to_string(i), caption, width));
       return labels.back().get();
     };
-    for (int i = 0; i < 12; ++i) {
+    for (std::size_t i = 0; i < 12; ++i) {
       key[i] = make("Lbl_Key", L"Key", 77, i);
       time[i] = make("Lbl_Time", L"Time", 100, i);
       bar[i] = make("Lbl_Bar", L"Bar", 100, i);
@@ -404,8 +407,8 @@ struct Rig {
     c.M_FRONT = &front;
     c.M_SEP01 = &sep;
     c.M_END = &end;
-    sorvane::Form1Services s{&window, &topMost, &screen, &app, &hook, &box};
-    form = std::make_unique<sorvane::Form1>(c, s);
+    services = sorvane::Form1Services{&window, &topMost, &screen, &app, &hook, &box, nullptr};
+    form = std::make_unique<sorvane::Form1>(c, services);
     Mod_IniFile::IniPath.clear();
     Mod_IniFile::Attach({&store, &box, &app});
     window.onClose = [this] {
@@ -415,8 +418,8 @@ struct Rig {
   }
   ~Rig() { Mod_IniFile::Attach({}); }
 
-  void Set(const std::string& section, const std::string& key, const std::string& value) {
-    store.data[section][key] = value;
+  void Set(const std::string& section, const std::string& name, const std::string& value) {
+    store.data[section][name] = value;
   }
   void Press(std::int16_t code) {
     std::int16_t k = code;

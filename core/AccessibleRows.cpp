@@ -1,0 +1,59 @@
+// The timer window as a screen reader reads it: the rows' texts, states and places.
+#include "core/AccessibleRows.h"
+
+#include <algorithm>
+
+#include "core/DisplayScale.h"
+#include "core/NumberText.h"
+
+namespace sorvane {
+
+AccessibleRows::AccessibleRows(const Form1Controls& controls) {
+  for (std::size_t i = 0; i < keys_.size(); ++i) {
+    keys_[i] = controls.Lbl_Key[i];
+    times_[i] = controls.Lbl_Time[i];
+  }
+}
+
+std::wstring AccessibleRows::Name(int row) const { return keys_[Index(row)]->Caption(); }
+
+std::wstring AccessibleRows::Value(int row) const { return times_[Index(row)]->Caption(); }
+
+std::wstring AccessibleRows::Shortcut(int row) const { return L"F" + IntegerText(row + 1); }
+
+layout::LabelRect AccessibleRows::Bounds(int row, int dpi) const {
+  int left = layout::kClientWidth, top = layout::kClientHeight, right = 0, bottom = 0;
+  for (layout::LabelArray array :
+       {layout::LabelArray::Key, layout::LabelArray::Bar, layout::LabelArray::Time}) {
+    const layout::LabelRect r = layout::RectOf(layout::StyleOf(array), row);
+    left = std::min(left, r.x);
+    top = std::min(top, r.y);
+    right = std::max(right, r.x + r.width);
+    bottom = std::max(bottom, r.y + r.height);
+  }
+  return layout::ToDevice(layout::LabelRect{left, top, right - left, bottom - top}, dpi);
+}
+
+int AccessibleRows::RowAt(int x, int y, int dpi) const {
+  for (int row = 0; row < layout::kRows; ++row) {
+    const layout::LabelRect r = Bounds(row, dpi);
+    if (x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height) return row;
+  }
+  return -1;
+}
+
+void AccessibleRows::RowRestarted(int row) {
+  // A duration that rounds to no whole second shows as it is and never counts: such a row is
+  // done as soon as it starts.
+  const bool counts = ToInt16(LeadingNumber(Value(row))) != 0;
+  states_[Index(row)] = counts ? RowState::Running : RowState::Finished;
+  current_ = row;
+  if (listener_ != nullptr) listener_->RowRestarted(row);
+}
+
+void AccessibleRows::RowFinished(int row) {
+  states_[Index(row)] = RowState::Finished;
+  if (listener_ != nullptr) listener_->RowFinished(row);
+}
+
+}  // namespace sorvane
