@@ -5,7 +5,9 @@
 #include <fontconfig/fontconfig.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <thread>
 
@@ -21,6 +23,8 @@
 #include "platform/fltk/WarningBox_fltk.h"
 #include "platform/fltk/XWindow_fltk.h"
 #include "platform/posix/SettingsFile_posix.h"
+#include "platform/posix/SettingsLocation_posix.h"
+#include "platform/posix/SystemDefaults_posix.h"
 #include "platform/posix/Utf8_posix.h"
 #include "settings/Mod_IniFile.h"
 #include "settings/ProfileStore.h"
@@ -45,6 +49,23 @@ class JoinedThread {
   std::thread thread_;
 };
 
+// The settings file this copy uses; none when its folder is unknown.
+posix::SettingsLocation LocationOf(const fltk::AppInfo& app) {
+  if (!app.FolderKnown()) return {};
+  return posix::LocateSettings(app.Folder(), EncodePath(app.ExeName()), posix::RunningSystem());
+}
+
+// --settings-path: the file on one line, with no display opened.
+int PrintSettingsPath() {
+  const posix::SettingsLocation location = LocationOf(fltk::AppInfo());
+  if (location.file.empty()) {
+    std::fputs("No settings file: the program's folder or the user's home is unknown.\n", stderr);
+    return 1;
+  }
+  std::printf("%s\n", location.file.c_str());
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
 // Nothing is logged: FLTK's warnings and errors would go to stderr.
 void Quiet(const char*, ...) {}
 
@@ -66,6 +87,10 @@ int Run() {
   fltk::ApplyDesktopLook(dpi);
 
   fltk::AppInfo app;
+  const posix::SettingsLocation location = LocationOf(app);
+  // The settings module builds the file's path from the settings folder rather than the
+  // executable's; the hook library stays in the executable's.
+  const posix::SettingsAppInfo settingsApp(app, location);
   const std::string title = EncodeUtf8(app.Title());
   fl_message_title_default(title.c_str());
 
@@ -75,10 +100,13 @@ int Run() {
   fltk::WarningBox& messageBox = host.Warnings();
   fltk::HookLibrary hook(app.Folder());
   posix::SettingsFiles settingsFiles;
-  ProfileStore store(settingsFiles, &Mod_IniFile::IniPath);
-  // With the executable's folder unknown no settings file is named, so none is touched.
+  posix::SystemDefaults files(settingsFiles, location);
+  ProfileStore store(files, &Mod_IniFile::IniPath);
+  // With the executable's folder (or a per-user copy's home) unknown no settings file is named,
+  // so none is touched.
   fltk::NoSettings noSettings;
-  IProfileStore& settings = app.FolderKnown() ? static_cast<IProfileStore&>(store) : noSettings;
+  IProfileStore& settings =
+      !location.file.empty() ? static_cast<IProfileStore&>(store) : noSettings;
 
   Form1Services services;
   services.window = &host.Window();
@@ -89,7 +117,7 @@ int Run() {
   services.messageBox = &messageBox;
   Form1 form(host.Controls(), services);
   host.Attach(form);
-  Mod_IniFile::Attach({&settings, &messageBox, &app});
+  Mod_IniFile::Attach({&settings, &messageBox, &settingsApp});
   host.Create();
   const bool closeAsked = form.Start();
   if (fltk::Failed()) return 1;
@@ -106,8 +134,9 @@ int Run() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   try {
+    if (argc == 2 && std::strcmp(argv[1], "--settings-path") == 0) return PrintSettingsPath();
     return Run();
   } catch (const std::exception& error) {
     fltk::Fail(error.what());

@@ -127,6 +127,9 @@ const LocationCase kLocationCases[] = {
      ""},
 };
 
+// The case's name alone in the test's listing.
+void PrintTo(const LocationCase& c, std::ostream* os) { *os << c.name; }
+
 class SettingsLocationTable : public testing::TestWithParam<LocationCase> {};
 
 TEST_P(SettingsLocationTable, Locates) {
@@ -149,8 +152,8 @@ TEST_P(SettingsLocationTable, Locates) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SettingsLocationTable, testing::ValuesIn(kLocationCases),
-                         [](const testing::TestParamInfo<LocationCase>& info) {
-                           return std::string(info.param.name);
+                         [](const testing::TestParamInfo<LocationCase>& param) {
+                           return std::string(param.param.name);
                          });
 
 constexpr char kDefaults[] = "; durations for everyone\n[FTimer]\nF1=10\nF2=20\n";
