@@ -2,6 +2,7 @@
 // write: one pass over the lines, no copy of the file until a write makes one.
 #include "settings/IniText.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -10,6 +11,8 @@ namespace {
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 constexpr std::string_view kLineEndChars = "\r\n";
+// How far into a file that is no UTF-16 its NUL bytes are counted.
+constexpr std::size_t kNulWindow = 64;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -44,12 +47,19 @@ struct Line {
   std::size_t next = 0;
 };
 
-// Walks the lines of a file; LF, CRLF and a lone CR each end a line, mixed as they come. A
-// byte-order mark at the start is not part of the first line's text.
+// Where the text of a file starts: after its byte-order marks. A mark doubled by a program that
+// wrote one in front of a file that had one is skipped too, as blanks are.
+std::size_t TextStart(std::string_view bytes) {
+  std::size_t start = 0;
+  while (bytes.substr(start, kBom.size()) == kBom) start += kBom.size();
+  return start;
+}
+
+// Walks the lines of a file; LF, CRLF and a lone CR each end a line, mixed as they come. The
+// byte-order marks at the start are not part of the first line's text.
 class LineScanner {
  public:
-  explicit LineScanner(std::string_view bytes)
-      : bytes_(bytes), pos_(bytes.substr(0, kBom.size()) == kBom ? kBom.size() : 0) {}
+  explicit LineScanner(std::string_view bytes) : bytes_(bytes), pos_(TextStart(bytes)) {}
 
   bool Next(Line& line) {
     if (pos_ >= bytes_.size()) return false;
@@ -153,6 +163,24 @@ std::uint32_t NextUnit(std::string_view text, std::size_t& i) {
   return (lead & 0x0F) << 12 | (byte(i - 2) & 0x3F) << 6 | (byte(i - 1) & 0x3F);
 }
 
+// The 16-bit unit at byte `at` of `bytes`, in `order`.
+std::uint32_t UnitAt(std::string_view bytes, std::size_t at, Utf16Order order) {
+  const std::size_t high = order == Utf16Order::Big ? 0 : 1;
+  return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + high])) << 8 |
+         static_cast<unsigned char>(bytes[at + 1 - high]);
+}
+
+// Whether the first unit in `order` that is no blank and no line end is a visible ASCII
+// character: in text of a narrow encoding the byte beside such a character is never NUL.
+bool OpensWithAsciiUnit(std::string_view bytes, Utf16Order order) {
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    const std::uint32_t unit = UnitAt(bytes, i, order);
+    if (unit == ' ' || unit == '\t' || unit == '\r' || unit == '\n') continue;
+    return unit > ' ' && unit < 0x7F;
+  }
+  return false;
+}
+
 }  // namespace
 
 // Where a section stands twice, only its first block is searched, as the Windows profile calls
@@ -238,8 +266,7 @@ std::optional<std::string> IniWithValue(std::string_view fileBytes, std::string_
       keyLineEnd = fileBytes.substr(lastFilled.end, lastFilled.next - lastFilled.end);
     }
   } else {
-    std::string_view body =
-        fileBytes.substr(0, kBom.size()) == kBom ? fileBytes.substr(kBom.size()) : fileBytes;
+    const std::string_view body = fileBytes.substr(TextStart(fileBytes));
     if (!body.empty() && body.back() != '\n' && body.back() != '\r') added.append(lineEnd);
     added.append("[").append(section).append("]").append(lineEnd);
   }
@@ -270,19 +297,36 @@ void IniCopyText(std::string_view text, char* buffer, std::uint32_t size) {
 
 Utf16Order IniUtf16Order(std::string_view fileBytes) {
   if (fileBytes.size() < 2) return Utf16Order::None;
-  const auto mark =
-      static_cast<unsigned char>(fileBytes[0]) << 8 | static_cast<unsigned char>(fileBytes[1]);
-  return mark == 0xFFFE ? Utf16Order::Little : mark == 0xFEFF ? Utf16Order::Big : Utf16Order::None;
+  const std::uint32_t mark = UnitAt(fileBytes, 0, Utf16Order::Big);
+  if (mark == 0xFFFE) return Utf16Order::Little;
+  if (mark == 0xFEFF) return Utf16Order::Big;
+  for (const Utf16Order order : {Utf16Order::Little, Utf16Order::Big}) {
+    if (OpensWithAsciiUnit(fileBytes, order)) return order;
+  }
+  // A first line of other characters: its line end is a unit of its own, a NUL beside it.
+  const std::size_t end = fileBytes.find_first_of(kLineEndChars);
+  if (end != std::string_view::npos && end % 2 == 0 && end + 1 < fileBytes.size() &&
+      fileBytes[end + 1] == '\0') {
+    return Utf16Order::Little;
+  }
+  if (end != std::string_view::npos && end % 2 == 1 && fileBytes[end - 1] == '\0') {
+    return Utf16Order::Big;
+  }
+  return Utf16Order::None;
+}
+
+bool IniLooksUtf16(std::string_view fileBytes) {
+  if (IniUtf16Order(fileBytes) != Utf16Order::None) return false;
+  const std::string_view start = fileBytes.substr(0, kNulWindow);
+  const auto nuls = static_cast<std::size_t>(std::count(start.begin(), start.end(), '\0'));
+  return nuls >= 2 && nuls * 4 >= start.size();
 }
 
 std::string IniUnitText(std::string_view fileBytes, Utf16Order order) {
   std::string text;
   text.reserve(fileBytes.size());
-  const std::size_t high = order == Utf16Order::Big ? 0 : 1;
   for (std::size_t i = 0; i + 1 < fileBytes.size(); i += 2) {
-    AppendUnit(text, static_cast<std::uint32_t>(static_cast<unsigned char>(fileBytes[i + high]))
-                             << 8 |
-                         static_cast<unsigned char>(fileBytes[i + 1 - high]));
+    AppendUnit(text, UnitAt(fileBytes, i, order));
   }
   return text;
 }

@@ -36,15 +36,23 @@ void IniCopyValue(const std::string* fileBytes, const char* section, const char*
 void IniCopyText(std::string_view text, char* buffer, std::uint32_t size);
 
 // A settings file in UTF-16 begins with a byte-order mark, in either byte order, as the profile
-// calls take it; every other file is text of the system's narrow encoding.
+// calls take it. One without a mark (as `cmd /u` writes it) is UTF-16 in the order in which its
+// first character that is no blank or line end is an ASCII one, its other byte NUL; or in which
+// its first line end is a unit of its own, its other byte NUL, where the first line holds other
+// characters. Text of a narrow encoding has no NUL there. Every other file is text of the
+// system's narrow encoding.
 enum class Utf16Order { None, Little, Big };
 Utf16Order IniUtf16Order(std::string_view fileBytes);
+// Whether a file that is no UTF-16 by the rule above is a quarter NUL bytes or more in its first
+// 64 bytes, as UTF-16 is and text of a narrow encoding is not: it cannot be read safely either
+// way, and must never get lines of a narrow encoding.
+bool IniLooksUtf16(std::string_view fileBytes);
 
 // A UTF-16 file as a text the rules above read and edit: each 16-bit unit on its own, ASCII as
 // itself and any other unit as three bytes from 0x80 up, so that no other unit reads as a blank,
 // a line end or a sign of the INI text, and the units an edit does not touch come back as they
-// were. The mark becomes the three bytes that the rules skip as a byte-order mark. An odd last
-// byte is no unit and is left out.
+// were. The mark becomes the three bytes that the rules skip as a byte-order mark, and so does a
+// second U+FEFF after it. An odd last byte is no unit and is left out.
 std::string IniUnitText(std::string_view fileBytes, Utf16Order order);
 // The file bytes of a unit text, in `order`.
 std::string IniUtf16Bytes(std::string_view unitText, Utf16Order order);

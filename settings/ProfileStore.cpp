@@ -17,11 +17,16 @@ const std::wstring& ProfileStore::PathOf(const char* file) {
   return path_;
 }
 
-FileSnapshot ProfileStore::Read(const std::wstring& path, Utf16Order& order, bool& whole) {
+FileSnapshot ProfileStore::Read(const std::wstring& path, Utf16Order& order, std::string& tail) {
   FileSnapshot snapshot = files_.Read(path);
   order = IniUtf16Order(snapshot.bytes);
-  whole = order == Utf16Order::None || snapshot.bytes.size() % 2 == 0;
-  if (order != Utf16Order::None) snapshot.bytes = IniUnitText(snapshot.bytes, order);
+  tail.clear();
+  if (order != Utf16Order::None) {
+    if (snapshot.bytes.size() % 2 != 0) tail = snapshot.bytes.substr(snapshot.bytes.size() - 1);
+    snapshot.bytes = IniUnitText(snapshot.bytes, order);
+  } else if (IniLooksUtf16(snapshot.bytes)) {
+    snapshot.state = FileState::Unreadable;
+  }
   return snapshot;
 }
 
@@ -36,9 +41,9 @@ void ProfileStore::GetString(const char* section, const char* key, const char* d
   if (buffer == nullptr || size == 0) return;
   FileSnapshot snapshot;
   Utf16Order order = Utf16Order::None;
-  bool whole = true;
+  std::string tail;
   if (section != nullptr && key != nullptr && file != nullptr) {
-    snapshot = Read(PathOf(file), order, whole);
+    snapshot = Read(PathOf(file), order, tail);
   }
   std::string value;
   std::optional<std::string_view> found;
@@ -57,19 +62,18 @@ void ProfileStore::WriteString(const char* section, const char* key, const char*
   // Before the read: the bytes this write edits must be the last copy's, not older ones.
   (void)files_.Lock(*target);
   Utf16Order order = Utf16Order::None;
-  bool whole = true;
-  const FileSnapshot original = Read(*target, order, whole);
+  std::string tail;
+  const FileSnapshot original = Read(*target, order, tail);
   // A file that exists but could not be read is never replaced: its lines would be lost.
   if (original.state != FileState::Read && original.state != FileState::Missing) return;
   if (original.state == FileState::Read && !files_.MayReplace(*target, original)) return;
-  // An odd last byte of a UTF-16 file would move or go.
-  if (!whole) return;
   std::optional<std::string> changed =
       IniWithValue(original.bytes, InFile(0, section, order), InFile(1, key, order),
                    InFile(2, value, order), newLineEnd_);
   if (!changed) return;
   if (original.state == FileState::Read && *changed == original.bytes) return;
-  if (order != Utf16Order::None) *changed = IniUtf16Bytes(*changed, order);
+  // An odd last byte of a UTF-16 file, no unit of its text, stays its last byte.
+  if (order != Utf16Order::None) *changed = IniUtf16Bytes(*changed, order) + tail;
   (void)files_.Replace(*target, *changed, original);
 }
 

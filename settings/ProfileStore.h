@@ -37,17 +37,17 @@ class ProfileStore : public IProfileStore {
   // untouched, as does a file that could not be read or may not be replaced. The first write
   // takes the lock for the file and keeps it while the file layer lives: two copies closing at
   // once write their Window sections one after the other, whole. A file in UTF-16 is edited in
-  // UTF-16 in its own byte order; one that could not be edited without changing its encoding
-  // (an odd number of bytes) is left as it was.
+  // UTF-16 in its own byte order, with or without a mark as it has it, an odd last byte kept as
+  // its last byte; one that looks like UTF-16 but is none by the text rules is never written.
   void WriteString(const char* section, const char* key, const char* value,
                    const char* file) override;
 
  private:
   // The wide path of `file`, valid until the next call.
   const std::wstring& PathOf(const char* file);
-  // The file, a UTF-16 one as its unit text, with its `order`; `whole` is false for a UTF-16
-  // file with an odd last byte, which no unit holds.
-  FileSnapshot Read(const std::wstring& path, Utf16Order& order, bool& whole);
+  // The file, a UTF-16 one as its unit text, with its `order` and in `tail` an odd last byte,
+  // which no unit holds. One that only looks like UTF-16 is unreadable.
+  FileSnapshot Read(const std::wstring& path, Utf16Order& order, std::string& tail);
   // A narrow text as it stands in a file of that encoding, kept in `slot` (0 to 2) until the
   // slot is used again.
   std::string_view InFile(int slot, const char* text, Utf16Order order);

@@ -100,7 +100,8 @@ struct Lines {
 
 Lines SplitLines(std::string_view bytes) {
   Lines out;
-  if (bytes.substr(0, kBom.size()) == kBom) {
+  // A doubled mark is skipped as the first is.
+  while (bytes.substr(0, kBom.size()) == kBom) {
     out.bom = true;
     bytes.remove_prefix(kBom.size());
   }
@@ -174,7 +175,7 @@ void CheckOnlyTheKeysLineChanged(const Input& in, std::string_view after) {
 }
 
 // What the store reads and writes for a UTF-16 file: the text rules on its unit text, names and
-// values taken as the Linux store's UTF-8; a file with an odd last byte is never written.
+// values taken as the Linux store's UTF-8; an odd last byte stays the file's last byte.
 struct Utf16Expectation {
   std::optional<std::string> read;  // UTF-8
   std::string written;
@@ -185,13 +186,14 @@ Utf16Expectation ExpectUtf16(const Input& in, Utf16Order order) {
   const auto units = [](std::string_view narrow) { return IniUnitTextOf(DecodeUtf8(narrow)); };
   Utf16Expectation expected;
   if (const auto found = IniFindValue(text, units(in.section), units(in.key))) {
-    expected.read = EncodeUtf8(IniWideOf(*found));
+    // As the Linux file layer hands a value on: a lone U+DC80..U+DCFF as the byte it stands for.
+    expected.read = EncodePath(IniWideOf(*found));
   }
   expected.written = std::string(in.file);
-  if (in.file.size() % 2 != 0) return expected;
+  const std::string_view tail = in.file.substr(in.file.size() - in.file.size() % 2);
   const std::optional<std::string> changed =
       IniWithValue(text, units(in.section), units(in.key), units(in.value));
-  if (changed && *changed != text) expected.written = IniUtf16Bytes(*changed, order);
+  if (changed && *changed != text) expected.written = IniUtf16Bytes(*changed, order) += tail;
   return expected;
 }
 
@@ -229,11 +231,15 @@ void CheckRealFile(const Input& in, const std::optional<std::string>& changed) {
   char buffer[kReadBuffer];
   store.GetString(section.c_str(), key.c_str(), "\x01", buffer, sizeof buffer, path.c_str());
   const Utf16Order order = IniUtf16Order(in.file);
+  // A file that only looks like UTF-16 is neither read nor written.
+  const bool unreadable = IniLooksUtf16(in.file);
   const Utf16Expectation utf16 =
       order == Utf16Order::None ? Utf16Expectation{} : ExpectUtf16(in, order);
   std::optional<std::string> found;
   if (order != Utf16Order::None) {
     found = utf16.read;
+  } else if (unreadable) {
+    found = std::nullopt;
   } else if (const auto value = IniFindValue(in.file, section, key)) {
     found = std::string(*value);
   }
@@ -250,7 +256,7 @@ void CheckRealFile(const Input& in, const std::optional<std::string>& changed) {
 
   store.WriteString(section.c_str(), key.c_str(), value.c_str(), path.c_str());
   const std::string written = order != Utf16Order::None ? utf16.written
-                              : changed                 ? *changed
+                              : changed && !unreadable  ? *changed
                                                         : std::string(in.file);
   if (readBack() != written) {
     Fail("the stored file differs from the text rules' bytes", in);

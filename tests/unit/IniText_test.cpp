@@ -284,11 +284,18 @@ TEST(IniText, WriteManyCopiesOfASection_AddsToTheFirstBlock) {
 namespace sorvane {
 namespace {
 
-// UTF-16 file bytes of an ASCII text: the byte-order mark, then each character in two bytes.
+// UTF-16 file bytes of an ASCII text, "\uFEFF" standing for a mark: the byte-order mark, then
+// each character in two bytes.
 std::string Utf16(const std::string& ascii, Utf16Order order) {
-  std::string bytes = order == Utf16Order::Big ? "\xFE\xFF" : "\xFF\xFE";
-  for (const char c : ascii) {
-    bytes += order == Utf16Order::Big ? "\0"s + c : std::string(1, c) + '\0';
+  const std::string mark = order == Utf16Order::Big ? "\xFE\xFF" : "\xFF\xFE";
+  std::string bytes = mark;
+  for (std::size_t i = 0; i < ascii.size(); ++i) {
+    if (ascii.compare(i, 3, "\uFEFF") == 0) {
+      bytes += mark;
+      i += 2;
+      continue;
+    }
+    bytes += order == Utf16Order::Big ? "\0"s + ascii[i] : std::string(1, ascii[i]) + '\0';
   }
   return bytes;
 }
@@ -307,21 +314,57 @@ TEST(IniText, NewLines_TakeTheFilesLineEndOrTheOneGivenForAFileWithoutAny) {
   }
 }
 
-TEST(IniText, Utf16Order_IsTheByteOrderMarkOfEitherOrder) {
+// The byte-order mark of either order; without one, the NUL beside the first ASCII character (as
+// `cmd /u` writes a file), or the places of the NULs further on.
+TEST(IniText, Utf16Order_IsTheMarkOrWhereTheNulsStand) {
   const struct {
+    const char* name;
     std::string bytes;
     Utf16Order order;
+    bool looksUtf16;
   } cases[] = {
-      {"\xFF\xFE[\0"s, Utf16Order::Little},
-      {"\xFF\xFE", Utf16Order::Little},
-      {"\xFE\xFF\0["s, Utf16Order::Big},
-      {"\xEF\xBB\xBF[A]", Utf16Order::None},
-      {"[\0A\0]\0"s, Utf16Order::None},
-      {"\xFF", Utf16Order::None},
-      {"", Utf16Order::None},
-      {"\xFE\xFE", Utf16Order::None},
+      {"little-endian mark", "\xFF\xFE[\0"s, Utf16Order::Little, false},
+      {"a mark alone", "\xFF\xFE", Utf16Order::Little, false},
+      {"big-endian mark", "\xFE\xFF\0["s, Utf16Order::Big, false},
+      {"UTF-8 mark", "\xEF\xBB\xBF[A]", Utf16Order::None, false},
+      {"no mark, little-endian", "[\0A\0]\0"s, Utf16Order::Little, false},
+      {"no mark, big-endian", "\0[\0A\0]"s, Utf16Order::Big, false},
+      {"no mark, a comment first", "\0;\0x"s, Utf16Order::Big, false},
+      {"no mark, after blank lines and blanks", "\r\0\n\0 \0\t\0[\0"s, Utf16Order::Little, false},
+      {"no mark, blanks only", "\r\0\n\0 \0"s, Utf16Order::Little, false},
+      {"no mark, a first line of kana", "\xBF\x30\xA4\x30\r\0\n\0"s, Utf16Order::Little, false},
+      {"no mark, big-endian kana", "\x30\xBF\x30\xA4\0\r\0\n"s, Utf16Order::Big, false},
+      {"narrow text", "[FTimer]\r\nF1=10\r\n", Utf16Order::None, false},
+      {"narrow text with a NUL in a value", "[A]\nk=ab\0cd\n"s, Utf16Order::None, false},
+      {"narrow text with NULs at odd places", "; x\n[A]\n\xC3=\0z\nk=1\n;\0\n"s, Utf16Order::None,
+       false},
+      {"a first line end that is no unit", "\xBF\x30\r\n\0\0\0\0"s, Utf16Order::None, true},
+      {"NULs and nothing else", "\0\0\0\0"s, Utf16Order::None, true},
+      {"one byte", "\xFF", Utf16Order::None, false},
+      {"empty", "", Utf16Order::None, false},
+      {"no mark at all", "\xFE\xFE", Utf16Order::None, false},
   };
-  for (const auto& c : cases) EXPECT_EQ(IniUtf16Order(c.bytes), c.order) << c.bytes;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(IniUtf16Order(c.bytes), c.order);
+    EXPECT_EQ(IniLooksUtf16(c.bytes), c.looksUtf16);
+  }
+}
+
+// A second mark right after the first, as a program that puts a mark in front of any text it
+// writes leaves it, is skipped as the first is; later in the file it is text like any other.
+TEST(IniText, DoubledByteOrderMark_IsSkippedAtTheStart) {
+  const std::string doubled = "\xEF\xBB\xBF\xEF\xBB\xBF";
+  EXPECT_EQ(ReadKey(doubled + "[A]\nk=1\n", "A", "k"), "1");
+  EXPECT_EQ(ReadKey(doubled + "k=1\n", "A", "k"), kDefault);
+  EXPECT_EQ(ReadKey("[A]\n" + doubled + "k=1\n", "A", "k"), kDefault);
+  EXPECT_EQ(IniWithValue(doubled + "[A]\nk=1\n", "A", "k", "2"), doubled + "[A]\nk=2\n");
+  EXPECT_EQ(IniWithValue(doubled, "B", "k", "v"), doubled + "[B]\nk=v\n");
+  for (const Utf16Order order : {Utf16Order::Little, Utf16Order::Big}) {
+    SCOPED_TRACE(order == Utf16Order::Big ? "big-endian" : "little-endian");
+    const std::string bytes = Utf16("\uFEFF[FTimer]\r\nF1=45\r\n", order);
+    EXPECT_EQ(IniFindValue(IniUnitText(bytes, order), "FTimer", "F1"), "45");
+  }
 }
 
 // Every unit, whatever it is, comes back as it was, in either byte order: lone surrogates, the

@@ -233,6 +233,11 @@ TEST(ProfileStore, WriteThatMustNotReachTheFile_LeavesItAsItWas) {
        "Top",
        "900",
        {"read Sorvane.ini", "may-replace Sorvane.ini"}},
+      {"a file that looks like UTF-16 but is none is never written",
+       MemoryFile{std::string("\xBF\x30\r\n\0\0\0\0", 8)},
+       "Top",
+       "1",
+       {"read Sorvane.ini"}},
       {"a write that would add a line is refused",
        MemoryFile{kSample},
        "Top",
@@ -248,7 +253,7 @@ TEST(ProfileStore, WriteThatMustNotReachTheFile_LeavesItAsItWas) {
     std::vector<std::string> expected = {"target Sorvane.ini", "lock Sorvane.ini"};
     expected.insert(expected.end(), c.calls.begin(), c.calls.end());
     EXPECT_EQ(files.calls, expected);
-    EXPECT_EQ(files.files[kFile].bytes, kSample);
+    EXPECT_EQ(files.files[kFile].bytes, c.file.bytes);
   }
 }
 
@@ -333,15 +338,39 @@ TEST(ProfileStore, Utf16File_IsReadAndEditedInItsOwnEncoding) {
   }
 }
 
-TEST(ProfileStore, Utf16FileWithAnOddLastByte_IsReadButNeverWritten) {
-  MemoryFiles files;
-  const std::string odd = Utf16("[FTimer]\r\nF1=45\r\n") + "\r";
-  files.files[kFile].bytes = odd;
-  ProfileStore store(files);
-  EXPECT_EQ(Read(store, "FTimer", "F1", "DEF"), "45");
-  store.WriteString("Window", "Top", "0", kFile);
-  EXPECT_EQ(files.files[kFile].bytes, odd);
-  EXPECT_NE(files.calls.back(), "replace Sorvane.ini");
+// UTF-16 files as other programs leave them: without a mark (`cmd /u`), with the mark doubled,
+// with a stray last byte. Each is read and edited in UTF-16, every byte it had kept in order.
+TEST(ProfileStore, Utf16FileInAnyShape_IsReadAndEditedKeepingEveryByte) {
+  const auto withoutMark = [](const std::string& ascii, bool big) {
+    return Utf16(ascii, big).substr(2);
+  };
+  const struct {
+    const char* name;
+    std::string before;
+    std::string after;
+  } cases[] = {
+      {"no mark, little-endian", withoutMark("[FTimer]\r\nF1=45\r\n", false),
+       withoutMark("[FTimer]\r\nF1=45\r\n[Window]\r\nTop=0\r\n", false)},
+      {"no mark, big-endian", withoutMark("[FTimer]\r\nF1=45\r\n", true),
+       withoutMark("[FTimer]\r\nF1=45\r\n[Window]\r\nTop=0\r\n", true)},
+      {"a doubled mark", "\xFF\xFE" + Utf16("[FTimer]\r\nF1=45\r\n"),
+       "\xFF\xFE" + Utf16("[FTimer]\r\nF1=45\r\n[Window]\r\nTop=0\r\n")},
+      {"an odd last byte", Utf16("[FTimer]\r\nF1=45\r\n") + "\r",
+       Utf16("[FTimer]\r\nF1=45\r\n[Window]\r\nTop=0\r\n") + "\r"},
+      {"no mark and an odd last byte",
+       withoutMark("[FTimer]\r\nF1=45\r\n", true) + std::string(1, '\0'),
+       withoutMark("[FTimer]\r\nF1=45\r\n[Window]\r\nTop=0\r\n", true) + std::string(1, '\0')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryFiles files;
+    files.files[kFile].bytes = c.before;
+    ProfileStore store(files);
+    EXPECT_EQ(Read(store, "FTimer", "F1", "DEF"), "45");
+    store.WriteString("Window", "Top", "0", kFile);
+    EXPECT_EQ(files.files[kFile].bytes, c.after);
+    EXPECT_EQ(Read(store, "Window", "Top", "DEF"), "0");
+  }
 }
 
 // The file's own line end wins; only a file that has none takes the system's.
