@@ -23,7 +23,8 @@ common=(build-essential cmake ninja-build pkg-config git zip unzip file python3
         xfwm4 icewm dbus-daemon dbus-bin
         locales fonts-vlgothic)
 linux=(libfltk1.3-dev libxi-dev libxtst-dev libx11-dev libxext-dev libxinerama-dev
-       libxft-dev libxrender-dev libfontconfig1-dev valgrind)
+       libxft-dev libxrender-dev libfontconfig1-dev valgrind
+       dpkg-dev lintian appstream)
 win32=(g++-mingw-w64-i686 binutils-mingw-w64-i686 mingw-w64-i686-dev)
 
 apt_install "${common[@]}"

@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# The Debian package as a user gets it: built from the build folder, checked by lintian and
+# appstreamcli, installed, started as a plain user with a fresh home under Xvfb, and purged.
+# Usage: run.sh <build folder>. As root; refuses to run where the package is installed already.
+source "$(dirname "$0")/../linux/lib.sh"
+
+BUILD=${1:?the build folder}
+readonly USER_NAME=sorvane-test
+readonly PACKAGE=sorvane
+readonly SYSTEM_INI=/etc/xdg/sorvane/Sorvane.ini
+# lintian's warnings left on purpose: no ITP bug to close (the package is not for Debian's
+# archive), and the ldconfig calls CPack adds for any library below /usr/lib.
+readonly LINTIAN_ACCEPTED=initial-upload-closes-no-bugs,maintscript-calls-ldconfig
+
+[ "$(id -u)" = 0 ] || fail "installing a package needs root"
+if dpkg-query -W -f='${Status}' "$PACKAGE" 2>/dev/null | grep -q 'ok installed'; then
+  fail "$PACKAGE is installed on this machine already; this test installs and purges it"
+fi
+for path in /usr/lib/sorvane /etc/xdg/sorvane /usr/bin/sorvane; do
+  [ ! -e "$path" ] || fail "$path is there already, from no package"
+done
+
+INSTALLED=0
+HOME_DIR=
+package_cleanup() {
+  if [ $INSTALLED = 1 ]; then apt-get purge -y -q "$PACKAGE" >"$WORK/purge-cleanup.log" 2>&1 || true; fi
+  if [ -n "$HOME_DIR" ]; then rm -rf "$HOME_DIR"; fi
+}
+trap 'package_cleanup; cleanup' EXIT
+
+# The package, into a folder of this run's own.
+cpack -G DEB --config "$BUILD/CPackConfig.cmake" -B "$WORK/cpack" >"$WORK/cpack.log" 2>&1 ||
+  fail "cpack: $(tail -n 20 "$WORK/cpack.log")"
+DEB=$(compgen -G "$WORK/cpack/${PACKAGE}_*.deb") || fail "no package made: $(ls "$WORK/cpack")"
+dpkg-deb -c "$DEB"
+status=0
+lintian --fail-on error,warning --suppress-tags "$LINTIAN_ACCEPTED" "$DEB" >"$WORK/lintian.log" 2>&1 ||
+  status=$?
+grep -v 'running with root privileges' "$WORK/lintian.log" || true
+[ $status = 0 ] || fail "lintian"
+
+# What the package holds.
+mkdir "$WORK/deb"
+dpkg-deb -x "$DEB" "$WORK/deb"
+appstreamcli validate --no-net "$WORK"/deb/usr/share/metainfo/*.metainfo.xml || fail "metainfo"
+[ "$(readlink "$WORK/deb/usr/bin/sorvane")" = ../lib/sorvane/Sorvane ] || fail "/usr/bin/sorvane"
+grep -qx 'Exec=sorvane' "$WORK/deb/usr/share/applications/sorvane.desktop" || fail "desktop Exec"
+[ "$(dpkg-deb -f "$DEB" Depends)" != "" ] || fail "no dependencies"
+dpkg-deb --ctrl-tarfile "$DEB" | tar -xO ./conffiles | grep -qx "$SYSTEM_INI" || fail "conffiles"
+zcat "$WORK/deb/usr/share/man/man1/sorvane.1.gz" | grep -q '^\.SH FILES' || fail "manual page"
+# The package's paths, and those of them that other packages have put down already.
+dpkg-deb -c "$DEB" | awk '{ print $6 }' | sed 's|^\./|/|; s|/$||' | grep -v '^$' >"$WORK/paths"
+while read -r path; do
+  if [ -e "$path" ]; then echo "$path"; fi
+done <"$WORK/paths" >"$WORK/paths.before"
+
+apt-get install -y -q -o DPkg::Lock::Timeout=120 "$DEB" >"$WORK/install.log" 2>&1 ||
+  fail "install: $(tail -n 20 "$WORK/install.log")"
+INSTALLED=1
+# Every regular file the package put down, and what is in its own folders, with checksums.
+system_state() {
+  dpkg -L "$PACKAGE" | while read -r path; do
+    if [ -f "$path" ] && [ ! -L "$path" ]; then sha256sum "$path"; fi
+  done
+  find /usr/lib/sorvane /etc/xdg/sorvane /usr/share/doc/sorvane -printf '%p %m %u\n' | sort
+}
+system_state >"$WORK/state.before"
+
+id "$USER_NAME" >/dev/null 2>&1 || useradd -m "$USER_NAME" 2>/dev/null ||
+  id "$USER_NAME" >/dev/null 2>&1 || fail "no user $USER_NAME"
+HOME_DIR=$(mktemp -d /tmp/sorvane-package-home.XXXXXX)
+chown "$USER_NAME:" "$HOME_DIR"
+chmod 0755 "$HOME_DIR"
+USER_INI=$HOME_DIR/.config/sorvane/Sorvane.ini
+# A command as the user, in a login's environment: the fresh home, no XDG_CONFIG_HOME. Each
+# program execs the next, so that a command started in the background has the program's pid.
+AS_USER=(setpriv --reuid="$USER_NAME" --regid="$USER_NAME" --init-groups
+  env -i HOME="$HOME_DIR" USER="$USER_NAME" PATH=/usr/bin:/bin LANG=C.UTF-8)
+
+# Without a display.
+[ "$("${AS_USER[@]}" sorvane --settings-path)" = "$USER_INI" ] ||
+  fail "settings path: $("${AS_USER[@]}" sorvane --settings-path 2>&1)"
+
+start_display
+start_package_app() {
+  "${AS_USER[@]}" DISPLAY="$DISPLAY" sorvane >"$WORK/app.log" 2>&1 &
+  APP_PID=$!
+  PIDS+=($APP_PID)
+  WID=$(probe find "$CAPTION" $TIMEOUT) || fail "no window captioned $CAPTION"
+  read_geometry
+  [ "$(stat -c %U "/proc/$APP_PID")" = "$USER_NAME" ] || fail "the program does not run as the user"
+}
+
+start_package_app
+grep -q ' /usr/lib/sorvane/libKeyHook.so$' "/proc/$APP_PID/maps" || fail "no hook library loaded"
+[ ! -e "$HOME_DIR/.config" ] || fail "something made in the home before closing"
+# The system's durations from another program's focus, through the hook: F1=10 shows a cover of
+# a tenth after one tick, F2=20 one of a twentieth.
+focus_other_window "$WORK/other.keys"
+xdotool key F1 F2
+wait_cyan 0 "$(cyan_for_cover 10)" || fail "row 0 does not count down from 10"
+wait_cyan 1 "$(cyan_for_cover 5)" || fail "row 1 does not count down from 20"
+shot package
+xdotool windowmove "$WID" 321 234
+poll $TIMEOUT frame_is 321 234 || read_geometry
+x=$FX y=$FY
+probe close "$WID"
+wait_exit 0
+
+# The user's file: the system's bytes, then the program's own lines with the file's own line
+# ends (the sample's are CRLF).
+[ -f "$USER_INI" ] || fail "no $USER_INI: $(find "$HOME_DIR")"
+[ "$(stat -c '%U %a' "$HOME_DIR/.config" "$HOME_DIR/.config/sorvane" | tr '\n' ' ')" = \
+  "$USER_NAME 700 $USER_NAME 700 " ] || fail "folders: $(stat -c '%n %U %a' "$HOME_DIR"/.config*)"
+[ "$(stat -c %U "$USER_INI")" = "$USER_NAME" ] || fail "the file is not the user's"
+{ cat "$SYSTEM_INI"; printf '[Window]\r\nTop=%s\r\nLeft=%s\r\nFront=\r\n' $((y * 15)) $((x * 15)); } \
+  >"$WORK/expected.ini"
+cmp "$WORK/expected.ini" "$USER_INI" || fail "user's file: $(cat "$USER_INI")"
+[ "$(find "$HOME_DIR" -mindepth 1 | sort | tr '\n' ' ')" = \
+  "$HOME_DIR/.config $HOME_DIR/.config/sorvane $USER_INI " ] || fail "made: $(find "$HOME_DIR")"
+
+# Nothing of the system's changed.
+system_state >"$WORK/state.after"
+diff "$WORK/state.before" "$WORK/state.after" || fail "the system's files changed"
+[ -z "$(dpkg --verify "$PACKAGE")" ] || fail "dpkg --verify: $(dpkg --verify "$PACKAGE")"
+[ -z "$(find /usr /etc -xdev -user "$USER_NAME" 2>/dev/null)" ] || fail "the user wrote outside home"
+
+# The second start reads the user's file: the window where it was.
+start_package_app
+poll $TIMEOUT frame_is "$x" "$y" || fail "restored at $FX $FY, wanted $x $y"
+probe close "$WID"
+wait_exit 0
+
+apt-get purge -y -q "$PACKAGE" >"$WORK/purge.log" 2>&1 || fail "purge: $(tail "$WORK/purge.log")"
+INSTALLED=0
+while read -r path; do
+  if [ -e "$path" ] || [ -L "$path" ]; then fail "left after the purge: $path"; fi
+done < <(grep -vxF -f "$WORK/paths.before" "$WORK/paths")
+status=$(dpkg-query -W -f='${db:Status-Status}' "$PACKAGE" 2>/dev/null || true)
+[ -z "$status" ] || [ "$status" = not-installed ] || fail "dpkg still has $PACKAGE: $status"
+echo "package: installed, run as $USER_NAME, purged"
