@@ -131,10 +131,11 @@ void Form1::AttachHook() {
 }
 
 void Form1::InitRows() {
-  for (int i = 0; i < layout::kRows; ++i) {
+  for (std::size_t i = 0; i < Lbl_Time.size(); ++i) {
+    const int row = static_cast<int>(i);
     Lbl_Time[i]->SetCaption(Int16Text(0));
-    Lbl_Time[i]->SetTag(DurationText(Read(kSectionTimer, L"F" + IntegerText(i + 1))));
-    Lbl_Key[i]->SetCaption(KeyText(i, Lbl_Time[i]->Tag()));
+    Lbl_Time[i]->SetTag(DurationText(Read(kSectionTimer, L"F" + IntegerText(row + 1))));
+    Lbl_Key[i]->SetCaption(KeyText(row, Lbl_Time[i]->Tag()));
     Lbl_Bar[i]->SetCaption(L"");
     Lbl_Bar2[i]->SetCaption(L"");
   }
@@ -177,8 +178,9 @@ void Form1::Form_KeyDown(std::int16_t& KeyCode, std::int16_t Shift) {
   (void)Shift;
   if (KeyCode < keys::kF1 || KeyCode > keys::kF12) return;
   const int row = KeyCode - keys::kF1;
-  Lbl_Time[row]->SetCaption(Lbl_Time[row]->Tag());
-  Lbl_Bar2[row]->SetWidth(kCoverNone);
+  const auto i = static_cast<std::size_t>(row);
+  Lbl_Time[i]->SetCaption(Lbl_Time[i]->Tag());
+  Lbl_Bar2[i]->SetWidth(kCoverNone);
   if (!Timer_bar->Enabled()) Timer_bar->SetEnabled(true);
   if (services_.rowEvents != nullptr) services_.rowEvents->RowRestarted(row);
 }

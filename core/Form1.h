@@ -31,18 +31,19 @@ Form1Controls ControlsOf(LabelAt labelAt, ITimer* timer, ItemAt itemAt) {
   for (const layout::LabelStyle& style : layout::kLabelStyles) {
     for (int row = 0; row < layout::kRows; ++row) {
       ILabel* label = labelAt(layout::LabelIndex(style.array, row));
+      const auto i = static_cast<std::size_t>(row);
       switch (style.array) {
         case layout::LabelArray::Key:
-          controls.Lbl_Key[row] = label;
+          controls.Lbl_Key[i] = label;
           break;
         case layout::LabelArray::Bar:
-          controls.Lbl_Bar[row] = label;
+          controls.Lbl_Bar[i] = label;
           break;
         case layout::LabelArray::Cover:
-          controls.Lbl_Bar2[row] = label;
+          controls.Lbl_Bar2[i] = label;
           break;
         case layout::LabelArray::Time:
-          controls.Lbl_Time[row] = label;
+          controls.Lbl_Time[i] = label;
           break;
       }
     }

@@ -105,7 +105,8 @@ double NearestDouble(const std::string& digits, long long exponent) {
 
   std::uint64_t leading = 0;
   const std::size_t used = std::min<std::size_t>(digits.size(), 19);
-  for (std::size_t i = 0; i < used; ++i) leading = leading * 10 + (digits[i] - '0');
+  for (std::size_t i = 0; i < used; ++i)
+    leading = leading * 10 + static_cast<std::uint64_t>(digits[i] - '0');
   const long long rest = exponent + count - static_cast<long long>(used);
   if (used == digits.size() && leading <= (std::uint64_t{1} << 53) && rest >= -22 && rest <= 22) {
     // Both factors are exact doubles, so one operation rounds once, correctly.
@@ -280,10 +281,10 @@ std::wstring DoubleText(double value) {
   std::string text;
   if (wholeDigits <= 0) {
     text = "0." + std::string(static_cast<std::size_t>(-wholeDigits), '0') + digits;
-  } else if (static_cast<std::size_t>(wholeDigits) >= digits.size()) {
-    text = digits + std::string(wholeDigits - digits.size(), '0');
+  } else if (const auto whole = static_cast<std::size_t>(wholeDigits); whole >= digits.size()) {
+    text = digits + std::string(whole - digits.size(), '0');
   } else {
-    text = digits.substr(0, wholeDigits) + "." + digits.substr(wholeDigits);
+    text = digits.substr(0, whole) + "." + digits.substr(whole);
   }
   if (negative) text.insert(text.begin(), '-');
   return std::wstring(text.begin(), text.end());

@@ -23,7 +23,7 @@ bool Overlap(const LabelRect& a, int x, int y, int w, int h) {
 LabelCanvas::LabelCanvas(int x, int y, int dpi)
     : Fl_Widget(x, y, layout::ClientWidthAt(dpi), layout::ClientHeightAt(dpi)), dpi_(dpi) {
   box(FL_NO_BOX);
-  int i = 0;
+  std::size_t i = 0;
   for (const layout::LabelStyle& style : layout::kLabelStyles)
     for (int row = 0; row < layout::kRows; ++row) labels_[i++].Place(*this, style, row, dpi);
 }

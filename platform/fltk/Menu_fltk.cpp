@@ -57,7 +57,11 @@ Fl_Boxtype RaisedBoxAt(int dpi) {
   for (int ring = 0; ring < kRings; ++ring)
     for (int i = 0; i < thickness; ++i) thickRings.append(kRaisedRings + 4 * ring, 4);
   bevel = kRings * thickness;
-  Fl::set_boxtype(kThickRaised, &DrawThickRaised, bevel, bevel, 2 * bevel, 2 * bevel);
+  // FLTK keeps a box type's insets in bytes; at the largest DPI (layout::kMaxDpi, lines ten
+  // pixels thick) they are twenty and forty pixels.
+  const auto inset = static_cast<uchar>(bevel);
+  const auto across = static_cast<uchar>(2 * bevel);
+  Fl::set_boxtype(kThickRaised, &DrawThickRaised, inset, inset, across, across);
   return kThickRaised;
 }
 

@@ -11,7 +11,11 @@ void DeleteOffscreen(unsigned long pixmap) { fl_delete_offscreen(pixmap); }
 void BackgroundImage::Create(int width, int height, Fl_Color color) {
   if (pixmap_) return;
   fl_open_display();
-  pixmap_.Reset(fl_create_offscreen(width, height));
+  // fl_create_offscreen spelled out: the macro hands FLTK's ints to XCreatePixmap's unsigned
+  // size and depth. The size is the client area's, the depth the visual's: never negative.
+  pixmap_.Reset(XCreatePixmap(fl_display, RootWindow(fl_display, fl_screen),
+                              static_cast<unsigned>(width), static_cast<unsigned>(height),
+                              static_cast<unsigned>(fl_visual->depth)));
   fl_begin_offscreen(pixmap_.Get());
   fl_color(color);
   fl_rectf(0, 0, width, height);

@@ -34,7 +34,8 @@ class FullTmpfs {
   bool Fill() {
     std::ofstream filler(at_ + "/filler", std::ios::binary);
     const std::string page(4096, 'x');
-    for (int i = 0; i < 64 && filler; ++i) filler.write(page.data(), page.size()), filler.flush();
+    for (int i = 0; i < 64 && filler; ++i)
+      filler.write(page.data(), std::streamsize{4096}), filler.flush();
     return !filler;
   }
 

@@ -240,8 +240,8 @@ void CheckRealFile(const Input& in, const std::optional<std::string>& changed) {
     found = utf16.read;
   } else if (unreadable) {
     found = std::nullopt;
-  } else if (const auto value = IniFindValue(in.file, section, key)) {
-    found = std::string(*value);
+  } else if (const auto stored = IniFindValue(in.file, section, key)) {
+    found = std::string(*stored);
   }
   const std::string expected = found ? found->substr(0, kReadBuffer - 1) : std::string("\x01");
   if (std::memcmp(buffer, expected.c_str(), expected.size() + 1) != 0) {

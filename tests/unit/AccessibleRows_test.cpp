@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 #include "core/DisplayScale.h"
 #include "fakes/Fakes.h"
 
@@ -149,7 +151,8 @@ TEST(AccessibleRows, RowsSideBySide_EachTellsOfItself_AndTheFocusRestsOnTheLastK
 
 TEST(AccessibleRows, KeysOutsideF1ToF12_TellNothing) {
   ReadRig read({{"F1", "5"}});
-  for (std::int16_t code : {111, 124, 27, 0, -1}) read.rig.Press(code);
+  for (std::int16_t code : std::initializer_list<std::int16_t>{111, 124, 27, 0, -1})
+    read.rig.Press(code);
   read.rig.Tick(6);
   EXPECT_TRUE(read.Told().empty());
   EXPECT_EQ(read.rows.Current(), -1);

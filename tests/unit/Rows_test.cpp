@@ -1,6 +1,9 @@
 // The twelve countdown rows: initialisation, restart and tick, on the fakes.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <initializer_list>
+
 #include "fakes/Fakes.h"
 
 using fakes::Rig;
@@ -28,7 +31,7 @@ TEST(Rows, Initialisation_FillsEveryRowFromItsSetting) {
   const wchar_t* keys[12] = {L"F1  (180s)", L"F2  (0s)",  L"F3  (3s)", L"F4  (0s)",
                              L"F5  (0s)",   L"F6  (0s)",  L"F7  (0s)", L"F8  (0s)",
                              L"F9  (60s)",  L"F10 (60s)", L"F11 (0s)", L"F12 (1.5s)"};
-  for (int i = 0; i < 12; ++i) {
+  for (std::size_t i = 0; i < 12; ++i) {
     EXPECT_EQ(rig.key[i]->Caption(), keys[i]);
     EXPECT_EQ(rig.time[i]->Caption(), L"0");
     EXPECT_EQ(rig.bar[i]->Caption(), L"");
@@ -47,12 +50,13 @@ TEST(Rows, Initialisation_FillsEveryRowFromItsSetting) {
 TEST(Rows, KeyCodesOutsideF1ToF12_ChangeNothing) {
   Rig rig;
   rig.form->Form_Load();
-  for (std::int16_t code : {111, 124, 27, 0, -1, 32767, -32768}) {
+  for (std::int16_t code :
+       std::initializer_list<std::int16_t>{111, 124, 27, 0, -1, 32767, -32768}) {
     std::int16_t k = code;
     rig.form->Form_KeyDown(k, 0);
     EXPECT_EQ(k, code);
   }
-  for (int i = 0; i < 12; ++i) EXPECT_EQ(rig.cover[i]->widthWrites, 0);
+  for (std::size_t i = 0; i < 12; ++i) EXPECT_EQ(rig.cover[i]->widthWrites, 0);
   EXPECT_FALSE(rig.timer.Enabled());
 }
 
@@ -63,9 +67,10 @@ TEST(Rows, EachFunctionKey_RestartsItsOwnRow_WhateverTheShiftState) {
     std::int16_t code = static_cast<std::int16_t>(112 + row);
     rig.form->Form_KeyDown(code, 7);
     EXPECT_EQ(code, 112 + row) << "the key is not swallowed";
-    for (int i = 0; i < 12; ++i) {
-      EXPECT_EQ(rig.time[i]->Caption(), i == row ? L"42" : L"0") << row << " " << i;
-      EXPECT_EQ(rig.cover[i]->width(), i == row ? 0.0f : 100.0f);
+    for (std::size_t i = 0; i < 12; ++i) {
+      const bool pressed = i == static_cast<std::size_t>(row);
+      EXPECT_EQ(rig.time[i]->Caption(), pressed ? L"42" : L"0") << row << " " << i;
+      EXPECT_EQ(rig.cover[i]->width(), pressed ? 0.0f : 100.0f);
     }
     EXPECT_TRUE(rig.timer.Enabled());
   }

@@ -85,7 +85,7 @@ TEST(IniStore, Write_ClearsCopiesThatAKilledWriteLeftBehind) {
 TEST(IniStore, WriteExistingFile_KeepsItsPermissionBits) {
   test::TempFolder folder;
   const std::string file = folder / "Sorvane.ini";
-  for (mode_t mode : {0600, 0640, 0664, 0444}) {
+  for (mode_t mode : {0600u, 0640u, 0664u, 0444u}) {
     SCOPED_TRACE(mode);
     test::TempFolder::Write(file, kSample);
     ASSERT_EQ(chmod(file.c_str(), mode), 0);
