@@ -1,10 +1,11 @@
-// The window's one-second timer on FLTK timeouts, kept to a monotonic schedule.
+// The window's one-second timer: the core's schedule on a timer descriptor of the kernel's.
 #pragma once
 
 #include <functional>
 
 #include "core/Ports.h"
 #include "core/TickSchedule.h"
+#include "platform/posix/UniqueHandle_posix.h"
 
 namespace sorvane::fltk {
 
@@ -23,16 +24,17 @@ class Timer : public ITimer {
   void SetInterval(int milliseconds) override;
 
  private:
-  static void Due(void* data);
+  static void Due(int fd, void* data);
   void Start();
-  // Adds the timeout for the next due tick, outside a running timeout.
-  void Arm(Nanoseconds now);
+  // Arms the descriptor for the tick the schedule has due next.
+  void Arm();
+  void Disarm();
 
   std::function<void()> tick_;
   TickSchedule schedule_;
+  posix::UniqueFd descriptor_;
   bool enabled_ = false;
-  bool scheduled_ = false;
-  Nanoseconds armedFor_ = 0;  // when the pending timeout should come, on the monotonic clock
+  bool watched_ = false;  // FLTK's loop waits on the descriptor
 };
 
 }  // namespace sorvane::fltk

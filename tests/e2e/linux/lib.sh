@@ -23,6 +23,7 @@ WORK=$(mktemp -d)
 APP="$WORK/app"
 INI="$APP/Sorvane.ini"
 PIDS=()
+APP_ENV=()  # variables the program alone starts with (NAME=value each)
 
 cleanup() {
   local i
@@ -118,7 +119,7 @@ install_app() {
 
 # Starts the program and waits for its window: sets APP_PID and WID.
 start_app() {
-  (cd "$APP" && exec ./Sorvane) >"$WORK/app.log" 2>&1 &
+  (cd "$APP" && exec env "${APP_ENV[@]}" ./Sorvane) >"$WORK/app.log" 2>&1 &
   APP_PID=$!
   PIDS+=($APP_PID)
   WID=$(probe find "$CAPTION" $TIMEOUT) || fail "no window captioned $CAPTION" \

@@ -241,6 +241,26 @@ int BarSequence(int last, double timeout, const std::vector<std::pair<int, int>>
   return 0;
 }
 
+// Watches one row's bar for `seconds` and prints, for every change of its cyan count, when it
+// was seen: milliseconds on the monotonic clock, and the count. Polled every 2 ms.
+int TickTimes(int x, int y, int width, double seconds) {
+  using Clock = std::chrono::steady_clock;
+  int last = CyanRun(x, y, width).first;
+  const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+  while (Clock::now() < end) {
+    const int count = CyanRun(x, y, width).first;
+    if (count != last) {
+      const auto ms =
+          std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch());
+      std::printf("%lld %d\n", static_cast<long long>(ms.count()), count);
+      std::fflush(stdout);
+      last = count;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return 0;
+}
+
 // Rows of a rectangle that differ from its most common colour, grouped into bands:
 // "top bottom share%" per band, share being the part of the band's pixels that differ.
 int Bands(int x, int y, int w, int h) {
@@ -446,6 +466,14 @@ int main(int argc, char** argv) {
     for (int i = 5; i + 1 < argc; i += 2) rows.emplace_back(integer(i), integer(i + 1));
     return BarSequence(integer(2), num(3), rows, integer(4));
   }
+  if (command == "now" && argc == 2) {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+    std::printf("%lld\n", static_cast<long long>(ms.count()));
+    return 0;
+  }
+  if (command == "tick-times" && argc == 6)
+    return TickTimes(integer(2), integer(3), integer(4), num(5));
   if (command == "bands" && argc == 6) return Bands(integer(2), integer(3), integer(4), integer(5));
   if (command == "ink" && argc >= 6 && (argc - 6) % 4 == 0) {
     std::vector<Box> skipped;
