@@ -13,6 +13,11 @@ readonly SYSTEM_INI=/etc/xdg/sorvane/Sorvane.ini
 readonly LINTIAN_ACCEPTED=initial-upload-closes-no-bugs,maintscript-calls-ldconfig
 
 [ "$(id -u)" = 0 ] || fail "installing a package needs root"
+# One run at a time on the machine, from whichever checkout: the package is the system's.
+exec 9>/run/lock/sorvane-package-test
+flock -w 480 9 || fail "another run of this test holds /run/lock/sorvane-package-test"
+# Other programs' use of dpkg is waited for, a while.
+readonly APT=(apt-get -y -q -o DPkg::Lock::Timeout=120)
 if dpkg-query -W -f='${Status}' "$PACKAGE" 2>/dev/null | grep -q 'ok installed'; then
   fail "$PACKAGE is installed on this machine already; this test installs and purges it"
 fi
@@ -23,7 +28,7 @@ done
 INSTALLED=0
 HOME_DIR=
 package_cleanup() {
-  if [ $INSTALLED = 1 ]; then apt-get purge -y -q "$PACKAGE" >"$WORK/purge-cleanup.log" 2>&1 || true; fi
+  if [ $INSTALLED = 1 ]; then "${APT[@]}" purge "$PACKAGE" >"$WORK/purge-cleanup.log" 2>&1 || true; fi
   if [ -n "$HOME_DIR" ]; then rm -rf "$HOME_DIR"; fi
 }
 trap 'package_cleanup; cleanup' EXIT
@@ -54,7 +59,7 @@ while read -r path; do
   if [ -e "$path" ]; then echo "$path"; fi
 done <"$WORK/paths" >"$WORK/paths.before"
 
-apt-get install -y -q -o DPkg::Lock::Timeout=120 "$DEB" >"$WORK/install.log" 2>&1 ||
+"${APT[@]}" install "$DEB" >"$WORK/install.log" 2>&1 ||
   fail "install: $(tail -n 20 "$WORK/install.log")"
 INSTALLED=1
 # Every regular file the package put down, and what is in its own folders, with checksums.
@@ -131,7 +136,7 @@ poll $TIMEOUT frame_is "$x" "$y" || fail "restored at $FX $FY, wanted $x $y"
 probe close "$WID"
 wait_exit 0
 
-apt-get purge -y -q "$PACKAGE" >"$WORK/purge.log" 2>&1 || fail "purge: $(tail "$WORK/purge.log")"
+"${APT[@]}" purge "$PACKAGE" >"$WORK/purge.log" 2>&1 || fail "purge: $(tail "$WORK/purge.log")"
 INSTALLED=0
 while read -r path; do
   if [ -e "$path" ] || [ -L "$path" ]; then fail "left after the purge: $path"; fi
