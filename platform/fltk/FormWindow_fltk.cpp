@@ -37,9 +37,11 @@ class MainWindow : public Fl_Double_Window {
 
   int handle(int event) override {
     if (event == FL_KEYBOARD || event == FL_SHORTCUT) {
-      const int key = Fl::event_key();
-      if (key >= FL_F + 1 && key <= FL_F + keys::kFunctionKeys) {
-        const std::int16_t code = keys::FunctionKey(key - (FL_F + 1));
+      // By the key rather than the symbol FLTK gives: with Ctrl+Alt the keyboard map makes a
+      // function key the switch to a console, which the hook library forwards as the key.
+      const int function = FunctionKeyPressed();
+      if (function >= 0) {
+        const std::int16_t code = keys::FunctionKey(function);
         const std::int16_t shift = ShiftState();
         Guarded([&] {
           if (keyDown) keyDown(code, shift);
@@ -47,7 +49,7 @@ class MainWindow : public Fl_Double_Window {
         return 1;
       }
       // No other key means anything here; above all, Escape does not close the window.
-      if (event == FL_KEYBOARD || key == FL_Escape) return 1;
+      if (event == FL_KEYBOARD || Fl::event_key() == FL_Escape) return 1;
     }
     return Fl_Double_Window::handle(event);
   }

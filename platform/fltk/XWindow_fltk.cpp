@@ -9,6 +9,7 @@
 #define FL_INTERNALS 1
 #include <FL/Fl_Window.H>
 #include <FL/x.H>
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xresource.h>
 #include <X11/Xutil.h>
@@ -280,6 +281,14 @@ void MapWithoutFocus(Fl_Window& window) {
 namespace sorvane::fltk {
 
 unsigned long WindowId(const Fl_Window& window) { return fl_xid(&window); }
+
+int FunctionKeyPressed() {
+  if (fl_xevent == nullptr || fl_xevent->type != KeyPress) return -1;
+  const KeySym sym =
+      XkbKeycodeToKeysym(fl_display, static_cast<KeyCode>(fl_xevent->xkey.keycode), 0, 0);
+  if (sym < XK_F1 || sym > XK_F12) return -1;
+  return static_cast<int>(sym - XK_F1);
+}
 
 WindowEvent EventOf(const void* event, const Fl_Window& window) {
   const auto* xevent = static_cast<const XEvent*>(event);

@@ -77,6 +77,11 @@ void MapWithoutFocus(Fl_Window& window);
 
 WindowEvent EventOf(const void* event, const Fl_Window& window);
 
+// Which of F1..F12 (0..11) the key of the key press FLTK is handling is, by its key code: the
+// key whose unshifted symbol is that function key, whatever modifiers turned it into (Ctrl+Alt
+// makes F1 the switch to the first console). -1 for any other key or event.
+int FunctionKeyPressed();
+
 // Copies between the back buffer, the background image and the window raise no NoExpose
 // events: otherwise every repaint wakes the program a second time. Call while drawing.
 void QuietCopies();
