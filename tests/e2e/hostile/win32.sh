@@ -26,13 +26,17 @@ nobody_prefix() {
   id nobody >/dev/null 2>&1 && xhost +si:localuser:nobody >/dev/null 2>&1 || return 1
   chmod 0755 "$work"
   chmod -R a+rX "$work/driver.exe"
-  mkdir -p "$nobody_home" && chown nobody:nogroup "$nobody_home" || return 1
-  boot_prefix "${as_nobody[@]}" || return 1
+  # A whole copy of the template, which nobody owns: a prefix's files are its user's.
+  mkdir -p "$nobody_home" && wine_copy_whole "$template" "$nobody_home/prefix" &&
+    chown -R nobody:nogroup "$nobody_home" || return 1
+  wine_start "${as_nobody[@]}" || return 1
   nobody_ready=0
 }
 
 on_cleanup() {
-  if [ -n "${nobody_home:-}" ] && [ -d "$nobody_home/prefix" ]; then "${as_nobody[@]}" wineserver -k >/dev/null 2>&1; fi
+  if [ -n "${nobody_home:-}" ] && [ -d "$nobody_home/prefix" ]; then
+    wine_stop --prefix "$nobody_home/prefix" "${as_nobody[@]}"
+  fi
 }
 
 # One settings file against the program: it must start as the file says, and on closing leave

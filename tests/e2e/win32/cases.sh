@@ -1,5 +1,8 @@
-# The end-to-end cases of the Windows build, sourced by run.sh. Each case starts the program in a
+# The end-to-end cases of the Windows build, sourced by case.sh. Each case starts the program in a
 # fresh folder, acts on it through the driver and returns non-zero with $detail set on failure.
+# A case is a function here and its name in one of the lists: $cases at the system's own scale,
+# $scale_cases once at each DPI of $scale_dpis. CTest registers one test for each (read from
+# here by CMakeLists.txt), and run.sh runs them by hand.
 
 cases="window_opens_as_laid_out bar_shrinks_tick_by_tick key_restarts_row_and_f10_leaves_no_menu_mode
   key_reaches_row_from_another_window in_front_switch_and_check_mark menu_close_saves_and_restores_state
@@ -8,7 +11,8 @@ cases="window_opens_as_laid_out bar_shrinks_tick_by_tick key_restarts_row_and_f1
   missing_hook_library rows_run_side_by_side
   closes_with_drop_down_open closes_during_warning_box hook_survives_stalled_window_thread
   manifest_declares_the_program readme_in_zip_keeps_bom_and_crlf
-  notepad_unicode_settings_file new_settings_file_gets_crlf folder_outside_the_ansi_code_page"
+  notepad_unicode_settings_file new_settings_file_gets_crlf folder_outside_the_ansi_code_page
+  dpi_change_redraws_at_new_scale"
 
 # Frame position "x y" in pixels, from the driver's geometry line.
 frame_position() { driver geometry | awk '{print $2, $3}'; }
@@ -346,12 +350,13 @@ warning_long_folder_fits_the_screen() {
   return "$rc"
 }
 
-# The window at a display scale, run once for each DPI the prefix is set to (run.sh). What each
+# The window at a display scale, run once for each DPI the prefix is set to. What each
 # DPI gives in device pixels: the client area; a 4-second bar after its key and tick by tick (the
 # first and last cyan pixel from the bar's left edge, the cover's edge a quarter further each
 # tick); a 10-second bar after three ticks.
 scale_cases="window_drawn_at_scale in_front_keeps_the_window_in_place menu_close_saves_and_restores_state
   warning_long_folder_fits_the_screen"
+scale_dpis="96 120 144 192"
 scale_expected() {
   case $1 in
     96) client="196 299" bar4="1-98 25-98 50-98 75-98 none" bar10="30-98" ;;

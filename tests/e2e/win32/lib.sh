@@ -1,7 +1,8 @@
-# Shared steps of the runs of the Windows build under Wine, sourced by win32/run.sh and
+# Shared steps of the runs of the Windows build under Wine, sourced by win32/case.sh and
 # hostile/win32.sh: the built files, the Wine environment, a display and a prefix of the run's
 # own, the program in a fresh folder, starting and stopping it, and the checks of what the
 # driver saw. win32_setup does the set-up; everything it starts is ended when the script exits.
+. "$(dirname "${BASH_SOURCE[0]}")/../../wine/prefix.sh"
 
 xvfb_pid=""
 app_pid=""
@@ -10,8 +11,9 @@ as=()
 # A run's own clean-up, done before the display goes away (the caller may define it again).
 on_cleanup() { :; }
 
-# win32_setup <win32-build-dir> <run name>: checks the built files and makes the run's folder,
-# display and prefix; sets build, exe, dll, work, app, ini.
+# win32_setup <win32-build-dir> <run name> [<dpi>]: checks the built files and makes the run's
+# folder, display and prefix (a copy of the template, tests/wine/prefix.sh, at the display scale
+# given, whose server runs until the end); sets build, exe, dll, work, app, ini, template.
 win32_setup() {
   build=$(cd "$1" && pwd)
   exe=$build/platform/win32/Sorvane.exe
@@ -21,26 +23,31 @@ win32_setup() {
     [ -f "$f" ] || { echo "missing $f (build the win32 preset first)" >&2; exit 2; }
   done
 
+  template=$(wine_template) || { echo "no template Wine prefix" >&2; exit 2; }
   work=$(mktemp -d "/tmp/sorvane-$2.XXXXXX")
   app=$work/app
   ini=$app/Sorvane.ini
   export WINEPREFIX=$work/prefix
-  export WINEDEBUG=-all
-  export WINEDLLOVERRIDES="mscoree,mshtml="
-  export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
+  wine_environment
   trap cleanup EXIT
   trap 'exit 130' INT TERM
 
   start_display || { echo "Xvfb did not start" >&2; exit 2; }
-  boot_prefix
+  wine_copy "$template" "$WINEPREFIX" || { echo "the Wine prefix could not be copied" >&2; exit 2; }
+  if [ -n "${3:-}" ]; then
+    wine_set_dpi "$WINEPREFIX" "$3" || { echo "the prefix's DPI could not be set" >&2; exit 2; }
+  fi
+  wine_start || { echo "the Wine prefix could not be started" >&2; exit 2; }
   cp "$driver_exe" "$work/driver.exe"
 }
 
 cleanup() {
   stop_app
-  chmod -R u+rwX "$work" 2>/dev/null
-  if [ -d "$WINEPREFIX" ]; then wineserver -k >/dev/null 2>&1; fi
+  # Before any change of mode in the prefix: Wine finds the server's folder through the file
+  # "wineserver" in the prefix only while the file's mode is the one it gave it.
+  if [ -d "$WINEPREFIX" ]; then wine_stop; fi
   on_cleanup
+  chmod -R u+rwX "$work" 2>/dev/null
   if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; fi
   # The server may still be saving the prefix's registry as it goes.
   for _ in $(seq 1 50); do rm -rf "$work" 2>/dev/null && break; sleep 0.1; done
@@ -59,28 +66,6 @@ start_display() {
   done
   [ "$(wc -l <"$work/display")" -ge 1 ] || return 1
   export DISPLAY=":$(head -n1 "$work/display")"
-}
-
-# boot_prefix [command...]: makes the Wine prefix, through the command given (as another user).
-# Without a window manager, Wine draws the frames itself (caption, close box), as Windows does;
-# a crash ends the program instead of waiting on a dialog.
-boot_prefix() {
-  "$@" wineboot -i >/dev/null 2>&1
-  "$@" wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
-    >/dev/null 2>&1
-  "$@" wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f \
-    >/dev/null 2>&1 || return 1
-  "$@" wineserver -w
-}
-
-# set_dpi <dpi>: the prefix's display scale, the Control Panel's LogPixels, which Wine reads as a
-# program starts; the prefix's server and every program in it end first, so that none keeps the
-# old scale.
-set_dpi() {
-  "${as[@]}" wineserver -k >/dev/null 2>&1
-  "${as[@]}" wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f \
-    >/dev/null 2>&1 || return 1
-  "${as[@]}" wineserver -w
 }
 
 driver() { "${as[@]}" wine "$work/driver.exe" "$@" 2>/dev/null | tr -d '\r'; return "${PIPESTATUS[0]}"; }
