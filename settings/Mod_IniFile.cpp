@@ -42,6 +42,17 @@ void Report(const std::wstring& description) {
   platform_.messageBox->Show(description, sorvane::IMessageBox::kWarning, title);
 }
 
+// Runs one call of the store; a warning it gives is shown, and the operation goes on with what
+// the call did.
+template <typename Call>
+void Warned(Call call) {
+  try {
+    call();
+  } catch (const sorvane::SettingsWarning& warning) {
+    Report(warning.Text());
+  }
+}
+
 // Runs one settings operation; a failure is shown in a warning box and gives up the operation.
 template <typename Operation>
 bool Trapped(Operation operation) {
@@ -84,8 +95,10 @@ std::wstring ReadIni(std::wstring& Section, std::wstring& Key, std::wstring& Def
     std::string file = store.ToNarrow(FileName);
     // The buffer is as long as the size passed, so a value comes back cut to 255 units.
     narrowBuffer.resize(kReadBufferSize, '\0');
-    store.GetString(section.c_str(), key.c_str(), def.c_str(), narrowBuffer.data(),
-                    static_cast<std::uint32_t>(kReadBufferSize), file.c_str());
+    Warned([&] {
+      store.GetString(section.c_str(), key.c_str(), def.c_str(), narrowBuffer.data(),
+                      static_cast<std::uint32_t>(kReadBufferSize), file.c_str());
+    });
     Section = store.ToWide(section);
     Key = store.ToWide(key);
     Default = store.ToWide(def);
@@ -105,7 +118,7 @@ void WriteIni(std::wstring& Section, std::wstring& Key, std::wstring& Value,
     std::string key = store.ToNarrow(Key);
     std::string value = store.ToNarrow(Value);
     std::string file = store.ToNarrow(FileName);
-    store.WriteString(section.c_str(), key.c_str(), value.c_str(), file.c_str());
+    Warned([&] { store.WriteString(section.c_str(), key.c_str(), value.c_str(), file.c_str()); });
     Section = store.ToWide(section);
     Key = store.ToWide(key);
     Value = store.ToWide(value);

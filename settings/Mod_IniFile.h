@@ -15,11 +15,13 @@ extern std::wstring IniPath;
 void InitIniPath();
 
 // The value of Key in Section (at most 255 units), or Default when absent. An empty FileName
-// stands for IniPath and is replaced by it. A failure shows a warning box and gives "".
+// stands for IniPath and is replaced by it. A failure shows a warning box and gives ""; a file
+// the store gives up on shows its warning and gives Default.
 std::wstring ReadIni(std::wstring& Section, std::wstring& Key, std::wstring& Default,
                      std::wstring& FileName);
 
-// Stores Value under Key in Section. A failure shows a warning box and gives up the write.
+// Stores Value under Key in Section. A failure, or a file the store gives up on, shows a warning
+// box and gives up the write.
 void WriteIni(std::wstring& Section, std::wstring& Key, std::wstring& Value,
               std::wstring& FileName);
 

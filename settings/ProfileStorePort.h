@@ -2,9 +2,26 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
+#include <memory>
 #include <string>
 
 namespace sorvane {
+
+// What a store call throws when it gives up the user's settings file for the rest of the run (a
+// file another program holds, one that cannot be read): the text of one warning, with the file's
+// name. The call has done what it could; a read has copied the default.
+class SettingsWarning : public std::exception {
+ public:
+  explicit SettingsWarning(std::wstring text)
+      : text_(std::make_shared<const std::wstring>(std::move(text))) {}
+  const char* what() const noexcept override { return "The settings file was given up."; }
+  const std::wstring& Text() const noexcept { return *text_; }
+
+ private:
+  // Shared, so that copying the exception never throws.
+  std::shared_ptr<const std::wstring> text_;
+};
 
 class IProfileStore {
  public:
@@ -15,11 +32,15 @@ class IProfileStore {
   // The wide form of narrow text; bytes that do not decode become U+FFFD.
   virtual std::wstring ToWide(const std::string& text) = 0;
   // Copies the value of `key` in `section` of `file` into `buffer`, cut to size - 1 units and
-  // followed by a NUL, or `def` when the file, section or key is absent or unreadable.
+  // followed by a NUL, or `def` when the file, section or key is absent or unreadable. A file
+  // that cannot be read (another program holding it past a short wait included) throws one
+  // SettingsWarning, and is neither read nor written again in this run.
   virtual void GetString(const char* section, const char* key, const char* def, char* buffer,
                          std::uint32_t size, const char* file) = 0;
   // Leaves `file` holding `key` = `value` in `section`, every other line as it was. A file or
-  // folder that cannot be written is left alone, without an error.
+  // folder that cannot be written is left alone, without an error; one held by another program
+  // past a short wait, or one that cannot be read, throws one SettingsWarning, and later writes
+  // to it in this run give up at once.
   virtual void WriteString(const char* section, const char* key, const char* value,
                            const char* file) = 0;
 };

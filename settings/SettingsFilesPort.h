@@ -14,10 +14,20 @@ constexpr int kSettingsLockWaitMs = 3000;
 // in progress.
 constexpr int kStaleCopySeconds = 600;
 
-enum class FileState { Read, Missing, Unreadable };
+// How long the store keeps trying a file that another program holds open (a backup, a sync
+// client, a virus scanner, an editor that locks what it opens) before it gives up on it for the
+// run, and how long it lets pass between two tries.
+constexpr int kSettingsBusyWaitMs = 2000;
+constexpr int kSettingsBusyRetryMs = 100;
 
-// What a read found. Missing is only "no such file or folder"; a folder, a device, a file that
-// may not be read or a failed read are Unreadable.
+enum class FileState { Read, Missing, Busy, Unreadable };
+
+// What a write did. Busy: another program holds the file, and a later try may get through.
+enum class WriteResult { Written, Busy, Failed };
+
+// What a read found. Missing is only "no such file or folder". Busy: another program holds the
+// file against reading, which may pass (Windows: a sharing or lock violation; Linux: EAGAIN,
+// EINTR). A folder, a device, a file that may not be read or a failed read are Unreadable.
 struct FileSnapshot {
   FileState state = FileState::Unreadable;
   std::string bytes;
@@ -26,6 +36,8 @@ struct FileSnapshot {
   std::uint32_t attributes = 0;
   std::uint32_t owner = 0;
   std::uint32_t group = 0;
+  // How many names the file has (hard links); 1 for a file read with one, or none read.
+  std::uint32_t links = 1;
 };
 
 class ISettingsFiles {
@@ -47,14 +59,21 @@ class ISettingsFiles {
   // reported once by an error, for the settings module's warning box; every later read finds
   // the file missing.
   virtual FileSnapshot Read(const std::wstring& path) = 0;
+  // Lets `milliseconds` pass, while the store waits for a file that another program holds.
+  virtual void Pause(int milliseconds) = 0;
   // Whether the file just read may be replaced: not when the user made it read-only, nor (on
   // Windows) when it is a link that a replacement would turn into a plain file.
   virtual bool MayReplace(const std::wstring& path, const FileSnapshot& original) = 0;
   // Replaces `path` with `bytes` at once, so that a reader never sees half a file; `original`
-  // is the read it replaces (state Missing: a new file). On failure the file is as it was and
-  // false comes back.
-  virtual bool Replace(const std::wstring& path, std::string_view bytes,
-                       const FileSnapshot& original) = 0;
+  // is the read it replaces (state Missing: a new file). On failure the file is as it was.
+  virtual WriteResult Replace(const std::wstring& path, std::string_view bytes,
+                              const FileSnapshot& original) = 0;
+  // Writes `bytes` into the file `original` read, in place, so that each of its names (hard
+  // links) shows them. The old bytes go to a backup copy beside it first, which is removed once
+  // the new bytes are whole on disk: a write cut short leaves that copy behind. On failure the
+  // file holds its old bytes again.
+  virtual WriteResult Rewrite(const std::wstring& path, std::string_view bytes,
+                              const FileSnapshot& original) = 0;
 
  protected:
   // Each main owns its file layer by value; nothing is deleted through this interface.

@@ -67,10 +67,10 @@ bool FolderUnreachable(int error, const std::string& path) {
   }
 }
 
-// A fresh hidden file beside the target, "<folder>/.<name>.<suffix>". It is opened with O_EXCL
-// rather than through mkstemp so that `mode` passes the umask as a normal creation does.
+// A fresh hidden file beside the target, "<folder>/.<name>.<suffix><ending>". It is opened with
+// O_EXCL rather than through mkstemp so that `mode` passes the umask as a normal creation does.
 UniqueFd CreateTempFile(const std::string& folder, const std::string& name, mode_t mode,
-                        std::string& tempPath) {
+                        std::string& tempPath, const char* ending = "") {
   static std::atomic<unsigned> counter{0};
   for (int attempt = 0; attempt < kMaxTempAttempts; ++attempt) {
     timespec now{};
@@ -78,11 +78,44 @@ UniqueFd CreateTempFile(const std::string& folder, const std::string& name, mode
     char suffix[32];
     std::snprintf(suffix, sizeof suffix, "%lx%x%lx", static_cast<unsigned long>(getpid()),
                   counter.fetch_add(1), static_cast<unsigned long>(now.tv_nsec));
-    tempPath = folder + "/." + name + "." + suffix;
+    tempPath = folder + "/." + name + "." + suffix + ending;
     UniqueFd fd(open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
     if (fd || errno != EEXIST) return fd;
   }
   return {};
+}
+
+// A read or write that failed for a reason that passes: another program holds the file (a lease
+// or a mandatory lock), or a signal came.
+bool Passing(int error) { return error == EAGAIN || error == EWOULDBLOCK || error == EINTR; }
+
+// Every byte of an open file, read from its start; false on a failed read.
+bool ReadAll(int fd, std::string& bytes, int& error) {
+  bytes.clear();
+  char chunk[65536];
+  for (off_t at = 0;;) {
+    const ssize_t n = pread(fd, chunk, sizeof chunk, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = errno;
+      return false;
+    }
+    if (n == 0) return true;
+    bytes.append(chunk, static_cast<std::size_t>(n));
+    at += n;
+  }
+}
+
+// The file's bytes made `bytes`, in place and on disk.
+bool PutInPlace(int fd, std::string_view bytes) {
+  for (off_t at = 0; !bytes.empty();) {
+    const ssize_t n = pwrite(fd, bytes.data(), bytes.size(), at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+    at += n;
+  }
+  return true;
 }
 
 // Removes the temporary copies ".<name>.<hex>" in `folder` that a killed write left behind.
@@ -138,6 +171,10 @@ FileSnapshot SettingsFiles::Read(const std::wstring& path) {
   const UniqueFd fd(open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (!fd) {
     const int error = errno;
+    if (Passing(error)) {
+      snapshot.state = FileState::Busy;
+      return snapshot;
+    }
     const bool unreachable = FolderUnreachable(error, name);
     if (unreachable && !unreachableReported_) {
       unreachableReported_ = true;
@@ -150,20 +187,24 @@ FileSnapshot SettingsFiles::Read(const std::wstring& path) {
   if (fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return snapshot;
   std::string bytes;
   bytes.reserve(static_cast<std::size_t>(info.st_size));
-  char chunk[65536];
-  for (;;) {
-    ssize_t n = read(fd.Get(), chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return snapshot;
-    if (n == 0) break;
-    bytes.append(chunk, static_cast<std::size_t>(n));
+  int error = 0;
+  if (!ReadAll(fd.Get(), bytes, error)) {
+    if (Passing(error)) snapshot.state = FileState::Busy;
+    return snapshot;
   }
   snapshot.state = FileState::Read;
   snapshot.bytes = std::move(bytes);
   snapshot.attributes = info.st_mode & 07777;
   snapshot.owner = info.st_uid;
   snapshot.group = info.st_gid;
+  snapshot.links = static_cast<std::uint32_t>(info.st_nlink);
   return snapshot;
+}
+
+void SettingsFiles::Pause(int milliseconds) {
+  timespec left{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+  }
 }
 
 const std::wstring* SettingsFiles::WriteTarget(const std::wstring& path) {
@@ -192,17 +233,17 @@ bool SettingsFiles::MayReplace(const std::wstring& path, const FileSnapshot&) {
 // The process keeps its default SIGXFSZ action: a write beyond RLIMIT_FSIZE then ends the
 // program instead of failing with EFBIG. A program that wants that write to fail quietly ignores
 // SIGXFSZ at start-up; this code never touches signals.
-bool SettingsFiles::Replace(const std::wstring& widePath, std::string_view bytes,
-                            const FileSnapshot& original) {
+WriteResult SettingsFiles::Replace(const std::wstring& widePath, std::string_view bytes,
+                                   const FileSnapshot& original) {
   const std::string path = EncodePath(widePath);
   const std::string folder = FolderOf(path);
   const std::string name = NameOf(path);
-  if (name.empty()) return false;
+  if (name.empty()) return WriteResult::Failed;
   const bool existed = original.state == FileState::Read;
 
   std::string tempPath;
   UniqueFd fd = CreateTempFile(folder, name, existed ? 0600 : 0666, tempPath);
-  if (!fd) return false;
+  if (!fd) return WriteResult::Failed;
   bool ok = WriteAll(fd.Get(), bytes);
   if (ok && existed) {
     // Owner first: changing it may clear set-id bits that fchmod then puts back. A user who may
@@ -216,14 +257,47 @@ bool SettingsFiles::Replace(const std::wstring& widePath, std::string_view bytes
   ok = ok && rename(tempPath.c_str(), path.c_str()) == 0;
   if (!ok) {
     (void)unlink(tempPath.c_str());
-    return false;
+    return WriteResult::Failed;
   }
   // The rename is only durable once the folder's entry is on disk; a folder that cannot be
   // opened or synced leaves the new file in place all the same.
   const UniqueFd dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir) (void)fsync(dir.Get());
   RemoveStaleTemps(folder, name);
-  return true;
+  return WriteResult::Written;
+}
+
+// The backup is ".<name>.<hex>.bak": no temporary copy by its name, so no later write clears it
+// away, and one left by a write cut short stays for the user to find.
+WriteResult SettingsFiles::Rewrite(const std::wstring& widePath, std::string_view bytes,
+                                   const FileSnapshot&) {
+  const std::string path = EncodePath(widePath);
+  const std::string name = NameOf(path);
+  if (name.empty()) return WriteResult::Failed;
+  // No O_TRUNC: the old bytes stay until the new ones are written over them.
+  const UniqueFd file(open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (!file) return Passing(errno) ? WriteResult::Busy : WriteResult::Failed;
+  struct stat info {};
+  if (fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return WriteResult::Failed;
+  std::string old;
+  int error = 0;
+  if (!ReadAll(file.Get(), old, error)) {
+    return Passing(error) ? WriteResult::Busy : WriteResult::Failed;
+  }
+  std::string backupPath;
+  UniqueFd backup = CreateTempFile(FolderOf(path), name, 0600, backupPath, ".bak");
+  if (!backup) return WriteResult::Failed;
+  bool saved = WriteAll(backup.Get(), old) && fsync(backup.Get()) == 0;
+  saved = CloseChecked(backup) && saved;
+  const auto put = [&](std::string_view text) {
+    return PutInPlace(file.Get(), text) &&
+           ftruncate(file.Get(), static_cast<off_t>(text.size())) == 0 && fsync(file.Get()) == 0;
+  };
+  // Without its backup on disk, the file is not touched. A failed write puts the old bytes
+  // back, and the backup goes only once they are.
+  const bool written = saved && put(bytes);
+  if (!saved || written || put(old)) (void)unlink(backupPath.c_str());
+  return written ? WriteResult::Written : WriteResult::Failed;
 }
 
 }  // namespace sorvane::posix

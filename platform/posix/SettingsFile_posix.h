@@ -30,7 +30,10 @@ class SettingsFiles final : public ISettingsFiles {
   // a drive pulled out, a network mount gone stale) throws once, for the settings module's
   // warning box; every later read finds the file missing. A file that is only missing, in a
   // folder that is there, is missing and says nothing.
+  // A lease or a mandatory lock of another program (EAGAIN) and a signal (EINTR) make the file
+  // busy. A file's hard links count as its links.
   FileSnapshot Read(const std::wstring& path) override;
+  void Pause(int milliseconds) override;
   // Not when the user may not write the file: the rename through the folder must not get round
   // a file made read-only to keep its values.
   bool MayReplace(const std::wstring& path, const FileSnapshot& original) override;
@@ -38,8 +41,12 @@ class SettingsFiles final : public ISettingsFiles {
   // read keeps its permission bits and, where allowed, its owner; a new one is created as any
   // file is (0666 less the umask). A temporary file left behind by a killed write is removed
   // once it is ten minutes old.
-  bool Replace(const std::wstring& path, std::string_view bytes,
-               const FileSnapshot& original) override;
+  WriteResult Replace(const std::wstring& path, std::string_view bytes,
+                      const FileSnapshot& original) override;
+  // Through the file's own descriptor, its bytes as they are now kept first in a backup copy
+  // ".<name>.<hex>.bak" beside it; the permission bits and owner stay the file's own.
+  WriteResult Rewrite(const std::wstring& path, std::string_view bytes,
+                      const FileSnapshot& original) override;
 
  private:
   std::wstring target_;

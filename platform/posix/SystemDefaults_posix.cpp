@@ -66,6 +66,8 @@ FileSnapshot SystemDefaults::Read(const std::wstring& path) {
   FileSnapshot defaults = files_.Read(defaults_);
   if (defaults.state != FileState::Read) return own;
   standingIn_ = true;
+  // The user's file is made new from these bytes, whatever names the system's file has.
+  defaults.links = 1;
   return defaults;
 }
 
@@ -74,15 +76,15 @@ bool SystemDefaults::MayReplace(const std::wstring& path, const FileSnapshot& or
   return files_.MayReplace(path, original);
 }
 
-bool SystemDefaults::Replace(const std::wstring& path, std::string_view bytes,
-                             const FileSnapshot& original) {
+WriteResult SystemDefaults::Replace(const std::wstring& path, std::string_view bytes,
+                                    const FileSnapshot& original) {
   if (!IsUsers(path)) return files_.Replace(path, bytes, original);
-  if (!MakeUserFolder()) return false;
+  if (!MakeUserFolder()) return WriteResult::Failed;
   if (!standingIn_) return files_.Replace(path, bytes, original);
   FileSnapshot none;
   none.state = FileState::Missing;
-  const bool replaced = files_.Replace(path, bytes, none);
-  if (replaced) standingIn_ = false;
+  const WriteResult replaced = files_.Replace(path, bytes, none);
+  if (replaced == WriteResult::Written) standingIn_ = false;
   return replaced;
 }
 

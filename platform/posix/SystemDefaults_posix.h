@@ -28,11 +28,18 @@ class SystemDefaults final : public ISettingsFiles {
   // The user's file missing (its folder too), the defaults file's bytes: the store then edits
   // those, and the first replacement makes the user's file of them.
   FileSnapshot Read(const std::wstring& path) override;
+  void Pause(int milliseconds) override { files_.Pause(milliseconds); }
   bool MayReplace(const std::wstring& path, const FileSnapshot& original) override;
   // The user's file is made as a new one when the defaults stood in for it: the user's own, with
   // the permission bits any new file gets, not the system file's owner and bits.
-  bool Replace(const std::wstring& path, std::string_view bytes,
-               const FileSnapshot& original) override;
+  WriteResult Replace(const std::wstring& path, std::string_view bytes,
+                      const FileSnapshot& original) override;
+  // The defaults standing in are never written through: the store only asks for a file of
+  // several names, and the defaults are read as a file of one.
+  WriteResult Rewrite(const std::wstring& path, std::string_view bytes,
+                      const FileSnapshot& original) override {
+    return files_.Rewrite(path, bytes, original);
+  }
 
  private:
   bool IsUsers(const std::wstring& path) const;

@@ -69,10 +69,10 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
   return true;
 }
 
-// A fresh file ".<name>.<hex>" beside the target, so that the move stays on one
+// A fresh file ".<name>.<hex><ending>" beside the target, so that the move stays on one
 // volume. CREATE_NEW: a name another writer has just taken is never opened twice.
 UniqueKernelObject CreateTempFile(const std::wstring& path, std::size_t nameStart,
-                                  std::wstring& tempPath) {
+                                  std::wstring& tempPath, const wchar_t* ending = L"") {
   static unsigned long counter = 0;
   for (int attempt = 0; attempt < kMaxTempAttempts; ++attempt) {
     tempPath.assign(path, 0, nameStart);
@@ -81,11 +81,45 @@ UniqueKernelObject CreateTempFile(const std::wstring& path, std::size_t nameStar
     wchar_t suffix[32];
     (void)wsprintfW(suffix, L".%lx%lx%lx", GetCurrentProcessId(), counter++, GetTickCount());
     tempPath += suffix;
+    tempPath += ending;
     UniqueKernelObject file = Owned(CreateFileW(tempPath.c_str(), GENERIC_WRITE, 0, nullptr,
                                                 CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file || GetLastError() != ERROR_FILE_EXISTS) return file;
   }
   return {};
+}
+
+// An error that says another program holds the file open in a way that keeps this one out.
+bool Held(DWORD error) { return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION; }
+
+// Whether another program holds `path` open without letting it be deleted, which keeps a move
+// from replacing it: the move itself only says access is denied, as it does for a file the user
+// may not delete.
+bool HeldAgainstReplacing(const std::wstring& path) {
+  const UniqueKernelObject probe = Owned(
+      CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  return !probe && Held(GetLastError());
+}
+
+// Every byte of an open file from its start, at most `size`; false on a failed read, with the
+// error in `error`.
+bool ReadWhole(HANDLE file, DWORD size, std::string& bytes, DWORD& error) {
+  bytes.resize(size);
+  DWORD got = 0;
+  if (!ReadFile(file, bytes.data(), size, &got, nullptr)) {
+    error = GetLastError();
+    bytes.clear();
+    return false;
+  }
+  bytes.resize(got);
+  return true;
+}
+
+// The file's bytes made `bytes`, in place and on disk.
+bool PutInPlace(HANDLE file, std::string_view bytes) {
+  return SetFilePointer(file, 0, nullptr, FILE_BEGIN) == 0 && WriteAll(file, bytes) &&
+         SetEndOfFile(file) && FlushFileBuffers(file);
 }
 
 // Deletes the temporary copies ".<name>.<hex>" beside `path` that a killed write left behind.
@@ -148,6 +182,10 @@ FileSnapshot SettingsFiles::Read(const std::wstring& path) {
       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) {
     switch (GetLastError()) {
+      case ERROR_SHARING_VIOLATION:
+      case ERROR_LOCK_VIOLATION:
+        snapshot.state = FileState::Busy;
+        break;
       case ERROR_PATH_NOT_FOUND:
       case ERROR_INVALID_DRIVE:
       case ERROR_NOT_READY:
@@ -172,18 +210,21 @@ FileSnapshot SettingsFiles::Read(const std::wstring& path) {
   }
   // More than half the address space of a 32-bit process could never be held in memory.
   if (info.nFileSizeHigh != 0 || info.nFileSizeLow > 0x7FFFFFFFu) return snapshot;
-  // The size at the open: a writer replaces the file by a move, never in place.
-  snapshot.bytes.resize(info.nFileSizeLow);
-  DWORD got = 0;
-  if (!ReadFile(file.Get(), snapshot.bytes.data(), info.nFileSizeLow, &got, nullptr)) {
-    snapshot.bytes.clear();
+  // The size at the open: a writer replaces the file by a move, or writes a file of several
+  // names in place under the lock of the copies of the program.
+  DWORD error = 0;
+  if (!ReadWhole(file.Get(), info.nFileSizeLow, snapshot.bytes, error)) {
+    // A range another program locked.
+    if (Held(error)) snapshot.state = FileState::Busy;
     return snapshot;
   }
-  snapshot.bytes.resize(got);
   snapshot.state = FileState::Read;
   snapshot.attributes = info.dwFileAttributes;
+  snapshot.links = info.nNumberOfLinks;
   return snapshot;
 }
+
+void SettingsFiles::Pause(int milliseconds) { Sleep(static_cast<DWORD>(milliseconds)); }
 
 bool SettingsFiles::MayReplace(const std::wstring& path, const FileSnapshot& original) {
   if ((original.attributes & FILE_ATTRIBUTE_READONLY) != 0) return false;
@@ -191,14 +232,14 @@ bool SettingsFiles::MayReplace(const std::wstring& path, const FileSnapshot& ori
   return (GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
 }
 
-bool SettingsFiles::Replace(const std::wstring& file, std::string_view bytes,
-                            const FileSnapshot& original) {
+WriteResult SettingsFiles::Replace(const std::wstring& file, std::string_view bytes,
+                                   const FileSnapshot& original) {
   const std::wstring& path = file;
   const std::size_t nameStart = path.rfind(L'\\') + 1;
-  if (nameStart == path.size()) return false;
+  if (nameStart == path.size()) return WriteResult::Failed;
   std::wstring tempPath;
   UniqueKernelObject temp = CreateTempFile(path, nameStart, tempPath);
-  if (!temp) return false;
+  if (!temp) return WriteResult::Failed;
   // The bytes reach the disk before the move, so a crash leaves either the old file or the new.
   bool ok = WriteAll(temp.Get(), bytes) && FlushFileBuffers(temp.Get());
   ok = CloseHandle(temp.Release()) && ok;
@@ -208,10 +249,44 @@ bool SettingsFiles::Replace(const std::wstring& file, std::string_view bytes,
                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
   if (!ok) {
     (void)DeleteFileW(tempPath.c_str());
-    return false;
+    return HeldAgainstReplacing(path) ? WriteResult::Busy : WriteResult::Failed;
   }
   RemoveStaleTemps(path, nameStart);
-  return true;
+  return WriteResult::Written;
+}
+
+// The backup is ".<name>.<hex>.bak": no temporary copy by its name, so no later write deletes
+// it, and one left by a write cut short stays for the user to find.
+WriteResult SettingsFiles::Rewrite(const std::wstring& file, std::string_view bytes,
+                                   const FileSnapshot&) {
+  const std::wstring& path = file;
+  const std::size_t nameStart = path.rfind(L'\\') + 1;
+  if (nameStart == path.size()) return WriteResult::Failed;
+  // Shared for reading only: a program that has the file open for writing keeps this write out.
+  const UniqueKernelObject target =
+      Owned(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!target) return Held(GetLastError()) ? WriteResult::Busy : WriteResult::Failed;
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(target.Get(), &info) || info.nFileSizeHigh != 0 ||
+      info.nFileSizeLow > 0x7FFFFFFFu) {
+    return WriteResult::Failed;
+  }
+  std::string old;
+  DWORD error = 0;
+  if (!ReadWhole(target.Get(), info.nFileSizeLow, old, error)) {
+    return Held(error) ? WriteResult::Busy : WriteResult::Failed;
+  }
+  std::wstring backupPath;
+  UniqueKernelObject backup = CreateTempFile(path, nameStart, backupPath, L".bak");
+  if (!backup) return WriteResult::Failed;
+  bool saved = WriteAll(backup.Get(), old) && FlushFileBuffers(backup.Get());
+  saved = CloseHandle(backup.Release()) && saved;
+  // Without its backup on disk, the file is not touched. A failed write puts the old bytes
+  // back, and the backup goes only once they are.
+  const bool written = saved && PutInPlace(target.Get(), bytes);
+  if (!saved || written || PutInPlace(target.Get(), old)) (void)DeleteFileW(backupPath.c_str());
+  return written ? WriteResult::Written : WriteResult::Failed;
 }
 
 }  // namespace sorvane::win32

@@ -35,16 +35,24 @@ class SettingsFiles final : public ISettingsFiles {
   // abandoned by a copy that ended without releasing it is taken over.
   bool Lock(const std::wstring& path) override;
   // A file whose folder, drive or share is not there throws the first time, and is missing from
-  // then on.
+  // then on. A sharing or lock violation (another program holds the file) makes it busy. A
+  // file's hard links count as its links.
   FileSnapshot Read(const std::wstring& path) override;
+  void Pause(int milliseconds) override;
   // Not a file marked read-only to keep its values, nor a link (a reparse point), which the
   // move would get round or replace by a plain file.
   bool MayReplace(const std::wstring& path, const FileSnapshot& original) override;
   // Through a temporary file in the same folder, moved over `path`; the file keeps its hidden
   // and system attributes. A temporary file left behind by a killed write is deleted once it is
   // ten minutes old.
-  bool Replace(const std::wstring& path, std::string_view bytes,
-               const FileSnapshot& original) override;
+  // Busy when another program holds the file open without letting it be deleted.
+  WriteResult Replace(const std::wstring& path, std::string_view bytes,
+                      const FileSnapshot& original) override;
+  // Through a handle of the file's own, its bytes as they are now kept first in a backup copy
+  // ".<name>.<hex>.bak" beside it; the file keeps its attributes. Busy when another program
+  // holds the file open for writing.
+  WriteResult Rewrite(const std::wstring& path, std::string_view bytes,
+                      const FileSnapshot& original) override;
 
  private:
   DWORD lockWaitMs_;

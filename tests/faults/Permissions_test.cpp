@@ -1,5 +1,6 @@
 // Start-up and shut-down where the settings path is no file the user may read or write: the
-// rows fall back as for a missing file, nothing is replaced, no warning box shows.
+// rows fall back as for a missing file, nothing is replaced, and one warning box says that a
+// file that is there could not be read.
 #include <gtest/gtest.h>
 #include <sys/sysmacros.h>
 
@@ -67,7 +68,7 @@ TEST(Permissions, PathThatHoldsNoFile_ReadsNothingWritesNothingAndNeverHangs) {
     program.RunOnce(1815, 345, false);
 
     EXPECT_EQ(program.Durations(), kNone);
-    EXPECT_EQ(program.Warnings(), 0u);
+    EXPECT_EQ(program.Warnings(), 1u);
     EXPECT_EQ(folder.Names(), c.names);
     const struct stat after = target();
     EXPECT_EQ(after.st_ino, before.st_ino);
@@ -111,11 +112,14 @@ TEST(Permissions, RunAsAnOrdinaryUser_ReadsAndWritesOnlyWhatTheUserMay) {
       RealFileRig program(app);
       program.RunOnce(1815, 345, false);
       out = program.Durations();
-      return program.Warnings() == 0 ? 0 : 3;
+      // One warning where the file could not be read, none where it was.
+      const bool read = out == kFromFile;
+      return program.Warnings() == (read ? 0u : 1u) ? 0 : 3;
     });
     ASSERT_FALSE(end.Exited(2)) << "could not become nobody";
 
-    EXPECT_TRUE(end.Exited()) << "status " << end.status << " (3: a warning box showed)";
+    EXPECT_TRUE(end.Exited()) << "status " << end.status << " (3: warnings other than one for "
+                              << "a file that could not be read)";
     EXPECT_EQ(end.output, c.durations);
     EXPECT_EQ(TempFolder::Read(file), c.written ? SettingsAfterClose() : kSettings);
     EXPECT_EQ(test::StatOf(file).st_mode & 07777, c.fileMode);

@@ -227,12 +227,18 @@ void CheckRealFile(const Input& in, const std::optional<std::string>& changed) {
   struct stat before {};
   (void)stat(path.c_str(), &before);
 
+  const Utf16Order order = IniUtf16Order(in.file);
+  // A file that only looks like UTF-16 is neither read nor written, and said so once.
+  const bool unreadable = IniLooksUtf16(in.file);
   PosixProfileStore store;
   char buffer[kReadBuffer];
-  store.GetString(section.c_str(), key.c_str(), "\x01", buffer, sizeof buffer, path.c_str());
-  const Utf16Order order = IniUtf16Order(in.file);
-  // A file that only looks like UTF-16 is neither read nor written.
-  const bool unreadable = IniLooksUtf16(in.file);
+  bool warned = false;
+  try {
+    store.GetString(section.c_str(), key.c_str(), "\x01", buffer, sizeof buffer, path.c_str());
+  } catch (const SettingsWarning&) {
+    warned = true;
+  }
+  if (warned != unreadable) Fail("a read warned otherwise than the file looks", in);
   const Utf16Expectation utf16 =
       order == Utf16Order::None ? Utf16Expectation{} : ExpectUtf16(in, order);
   std::optional<std::string> found;
@@ -254,6 +260,7 @@ void CheckRealFile(const Input& in, const std::optional<std::string>& changed) {
     Fail("a read changed the file", in);
   }
 
+  // Given up at the read, the file is not written, and nothing more is said.
   store.WriteString(section.c_str(), key.c_str(), value.c_str(), path.c_str());
   const std::string written = order != Utf16Order::None ? utf16.written
                               : changed && !unreadable  ? *changed

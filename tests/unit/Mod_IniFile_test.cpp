@@ -115,6 +115,44 @@ TEST(Mod_IniFile, OutOfMemory_IsReportedLikeAnyOtherFailure) {
   EXPECT_EQ(rig.box.shown[0], L"Out of memory.");
 }
 
+namespace {
+
+// A store that gives the settings file up, as it does for one another program holds: the read
+// copies the default first, and the warning names the file in its wide form.
+class GivingUpStore : public fakes::FakeProfileStore {
+ public:
+  using FakeProfileStore::FakeProfileStore;
+  void GetString(const char* section, const char* key, const char* def, char* buffer,
+                 std::uint32_t size, const char* file) override {
+    FakeProfileStore::GetString(section, key, def, buffer, size, file);
+    throw sorvane::SettingsWarning(L"Not read from C:\\\u30BF\u30A4\u30DE\u30FC\\Sorvane.ini.");
+  }
+  void WriteString(const char*, const char*, const char*, const char*) override {
+    throw sorvane::SettingsWarning(L"Not saved to C:\\\u30BF\u30A4\u30DE\u30FC\\Sorvane.ini.");
+  }
+};
+
+}  // namespace
+
+// A warning of the store is shown as it is written, whatever its characters, and the read goes
+// on with what the store gave: the default, not the empty text of a failure.
+TEST(Mod_IniFile, StoreThatGivesTheFileUp_IsShownAndTheReadGivesTheDefault) {
+  Rig rig;
+  GivingUpStore store(rig.journal);
+  Mod_IniFile::Attach({&store, &rig.box, &rig.app});
+  Mod_IniFile::InitIniPath();
+  std::wstring section = L"FTimer", key = L"F1", def = L"dflt", file;
+  EXPECT_EQ(Mod_IniFile::ReadIni(section, key, def, file), L"dflt");
+  EXPECT_EQ(file, L"D:\\Tools\\Sorvane.ini");
+  std::wstring value = L"1";
+  Mod_IniFile::WriteIni(section, key, value, file);
+  EXPECT_EQ(rig.box.shown, (std::vector<std::wstring>{
+                               L"Not read from C:\\\u30BF\u30A4\u30DE\u30FC\\Sorvane.ini.",
+                               L"Not saved to C:\\\u30BF\u30A4\u30DE\u30FC\\Sorvane.ini."}));
+  EXPECT_EQ(rig.journal.Matching("message"),
+            (std::vector<std::string>{"message 48 Sorvane", "message 48 Sorvane"}));
+}
+
 TEST(Mod_IniFile, FailedReadsAtStartup_CountAsEmpty) {
   Rig rig;
   rig.Set("Window", "Front", "True");

@@ -2,6 +2,8 @@
 // and in what order, whatever system the file lives on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -23,11 +25,17 @@ struct MemoryFile {
   std::uint32_t attributes = 0;
   // Its folder cannot be reached.
   bool unreachable = false;
+  // How many reads, and how many writes, find it held by another program before it is free;
+  // -1: it is held for good.
+  int busyReads = 0;
+  int busyWrites = 0;
+  std::uint32_t links = 1;
 };
 
 // Files by path, links from one path to another, and a journal of every file call the store
-// makes: "target a", "lock a", "read a", "may-replace a", "replace a"; the conversions it asks
-// for in a journal of their own. Paths are ASCII, and the narrow encoding is ASCII too.
+// makes: "target a", "lock a", "read a", "pause 100", "may-replace a", "replace a", "rewrite a";
+// the conversions it asks for in a journal of their own. Paths are ASCII, and the narrow
+// encoding is ASCII too.
 class MemoryFiles : public ISettingsFiles {
  public:
   std::string ToNarrow(const std::wstring& text) override {
@@ -63,25 +71,31 @@ class MemoryFiles : public ISettingsFiles {
       snapshot.state = FileState::Missing;
     } else if (file->second.unreachable) {
       throw std::runtime_error("folder not there");
+    } else if (Held(file->second.busyReads)) {
+      snapshot.state = FileState::Busy;
     } else if (!file->second.unreadable) {
       snapshot.state = FileState::Read;
       snapshot.bytes = file->second.bytes;
       snapshot.attributes = file->second.attributes;
+      snapshot.links = file->second.links;
     }
     return snapshot;
+  }
+  void Pause(int milliseconds) override {
+    calls.push_back("pause " + std::to_string(milliseconds));
+    paused += milliseconds;
   }
   bool MayReplace(const std::wstring& path, const FileSnapshot&) override {
     calls.push_back("may-replace " + fakes::Narrow(path));
     return !files.at(fakes::Narrow(path)).readOnly;
   }
-  bool Replace(const std::wstring& widePath, std::string_view bytes,
-               const FileSnapshot& original) override {
-    const std::string path = fakes::Narrow(widePath);
-    calls.push_back("replace " + path);
-    replacedOriginal = original;
-    if (failReplace) return false;
-    files[path].bytes = std::string(bytes);
-    return true;
+  WriteResult Replace(const std::wstring& widePath, std::string_view bytes,
+                      const FileSnapshot& original) override {
+    return Write("replace ", widePath, bytes, original);
+  }
+  WriteResult Rewrite(const std::wstring& widePath, std::string_view bytes,
+                      const FileSnapshot& original) override {
+    return Write("rewrite ", widePath, bytes, original);
   }
 
   std::map<std::string, MemoryFile> files;
@@ -93,8 +107,28 @@ class MemoryFiles : public ISettingsFiles {
   std::optional<FileSnapshot> replacedOriginal;
   bool failConversion = false;
   bool failReplace = false;
+  int paused = 0;
 
  private:
+  // Counts one try against a file held `busy` more times (-1: for good).
+  static bool Held(int& busy) {
+    if (busy == 0) return false;
+    if (busy > 0) --busy;
+    return true;
+  }
+
+  WriteResult Write(const char* how, const std::wstring& widePath, std::string_view bytes,
+                    const FileSnapshot& original) {
+    const std::string path = fakes::Narrow(widePath);
+    calls.push_back(how + path);
+    replacedOriginal = original;
+    const auto file = files.find(path);
+    if (file != files.end() && Held(file->second.busyWrites)) return WriteResult::Busy;
+    if (failReplace) return WriteResult::Failed;
+    files[path].bytes = std::string(bytes);
+    return WriteResult::Written;
+  }
+
   std::wstring target_;
 };
 
@@ -166,7 +200,6 @@ TEST(ProfileStore, Read_GivesTheValueOrTheDefault) {
       {"a missing file", std::nullopt, "Window", "Top", "DEF"},
       {"a missing section", MemoryFile{kSample}, "FTimer", "Top", "DEF"},
       {"a missing key", MemoryFile{kSample}, "Window", "Front", "DEF"},
-      {"an unreadable file", MemoryFile{kSample, true}, "Window", "Top", "DEF"},
       {"a read-only file", MemoryFile{kSample, false, true}, "Window", "Top", "900"},
   };
   for (const Case& c : cases) {
@@ -218,11 +251,6 @@ TEST(ProfileStore, WriteThatMustNotReachTheFile_LeavesItAsItWas) {
     std::vector<std::string> calls;  // after target and lock
   };
   const std::vector<Case> cases = {
-      {"an unreadable file is never replaced",
-       MemoryFile{kSample, true},
-       "Top",
-       "1",
-       {"read Sorvane.ini"}},
       {"a read-only file is left alone",
        MemoryFile{kSample, false, true},
        "Top",
@@ -233,11 +261,6 @@ TEST(ProfileStore, WriteThatMustNotReachTheFile_LeavesItAsItWas) {
        "Top",
        "900",
        {"read Sorvane.ini", "may-replace Sorvane.ini"}},
-      {"a file that looks like UTF-16 but is none is never written",
-       MemoryFile{std::string("\xBF\x30\r\n\0\0\0\0", 8)},
-       "Top",
-       "1",
-       {"read Sorvane.ini"}},
       {"a write that would add a line is refused",
        MemoryFile{kSample},
        "Top",
@@ -253,7 +276,7 @@ TEST(ProfileStore, WriteThatMustNotReachTheFile_LeavesItAsItWas) {
     std::vector<std::string> expected = {"target Sorvane.ini", "lock Sorvane.ini"};
     expected.insert(expected.end(), c.calls.begin(), c.calls.end());
     EXPECT_EQ(files.calls, expected);
-    EXPECT_EQ(files.files[kFile].bytes, c.file.bytes);
+    EXPECT_EQ(files.files[kFile].bytes, kSample);
   }
 }
 
@@ -308,6 +331,188 @@ TEST(ProfileStore, FailingConversion_IsReportedAndTheFileIsLeftAsItWas) {
   EXPECT_EQ(files.files["D:\\Tools\\Sorvane.ini"].bytes, kSample);
   EXPECT_EQ(files.calls, std::vector<std::string>{});
   Mod_IniFile::Attach({});
+}
+
+// The program's own path for its settings file on the rig, and the file's bytes as the user left
+// them there.
+constexpr char kProgramFile[] = "D:\\Tools\\Sorvane.ini";
+constexpr char kUserFile[] =
+    "[FTimer]\r\nF1=10\r\nF2=20\r\nF3=30\r\n[Window]\r\nTop=1500\r\nLeft=1500\r\n";
+
+// What one run of the program did: the rows' durations as start-up read them ("10,20,30,0,..."),
+// and the warnings shown, in order.
+struct ProgramRun {
+  std::string durations;
+  std::vector<std::wstring> warnings;
+};
+
+// The program started and closed through its menu on the store over `files`, the window moved
+// to 600, 450 twips meanwhile; `whileRunning` changes the files between start-up and close.
+ProgramRun RunProgram(MemoryFiles& files, const std::function<void()>& whileRunning = {}) {
+  fakes::Rig rig;
+  ProfileStore store(files, &Mod_IniFile::IniPath, "\r\n");
+  Mod_IniFile::Attach({&store, &rig.box, &rig.app});
+  rig.form->Form_Load();
+  if (whileRunning) whileRunning();
+  rig.window.left = 600;
+  rig.window.top = 450;
+  rig.form->M_END_Click();
+  ProgramRun run;
+  for (const fakes::FakeLabel* time : rig.time) {
+    if (!run.durations.empty()) run.durations += ',';
+    run.durations += fakes::Narrow(time->Tag());
+  }
+  run.warnings = rig.box.shown;
+  return run;
+}
+
+std::size_t Count(const std::vector<std::string>& calls, const std::string& call) {
+  return static_cast<std::size_t>(std::count(calls.begin(), calls.end(), call));
+}
+
+constexpr char kRead[] = "read D:\\Tools\\Sorvane.ini";
+constexpr char kPause[] = "pause 100";
+constexpr char kReplace[] = "replace D:\\Tools\\Sorvane.ini";
+constexpr char kSaved[] =
+    "[FTimer]\r\nF1=10\r\nF2=20\r\nF3=30\r\n[Window]\r\nTop=450\r\nLeft=600\r\nFront=\r\n";
+constexpr char kFromFile[] = "10,20,30,0,0,0,0,0,0,0,0,0";
+constexpr char kNone[] = "0,0,0,0,0,0,0,0,0,0,0,0";
+
+// A file that another program holds at start-up (a backup, a sync client, an editor that locks
+// it) is tried again every 100 ms for two seconds. Still held, it is given up for the run: one
+// warning, every later read the default without touching the file, and nothing written at the
+// close, so the position saved by an earlier run stays.
+TEST(ProfileStore, FileHeldAtStartUp_IsTriedForTwoSecondsThenLeftAloneForTheRun) {
+  const struct {
+    const char* name;
+    int busyReads;
+    std::string durations;
+    std::size_t pauses;
+    std::string after;
+    std::size_t warnings;
+  } cases[] = {
+      {"let go after a second", 10, kFromFile, 10, kSaved, 0},
+      {"let go at the last try", 20, kFromFile, 20, kSaved, 0},
+      {"held one try too long", 21, kNone, 20, kUserFile, 1},
+      {"held for good", -1, kNone, 20, kUserFile, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryFiles files;
+    files.files[kProgramFile] = {kUserFile};
+    files.files[kProgramFile].busyReads = c.busyReads;
+    const ProgramRun run = RunProgram(files);
+    EXPECT_EQ(run.durations, c.durations);
+    EXPECT_EQ(Count(files.calls, kPause), c.pauses);
+    EXPECT_EQ(files.paused, static_cast<int>(c.pauses) * kSettingsBusyRetryMs);
+    EXPECT_EQ(files.files[kProgramFile].bytes, c.after);
+    ASSERT_EQ(run.warnings.size(), c.warnings);
+    if (c.warnings == 0) continue;
+    EXPECT_EQ(run.warnings[0],
+              L"The settings could not be read from D:\\Tools\\Sorvane.ini: another program "
+              L"holds the file open.\nNothing will be saved to it until the program is started "
+              L"again.");
+    // Given up at the first read: no other read, no write, no lock.
+    EXPECT_EQ(Count(files.calls, kRead), 21u);
+    EXPECT_EQ(files.calls.size(), 41u);
+  }
+}
+
+// Any other read that fails says so once too, and the file is never replaced; a file that looks
+// like UTF-16 but is none says why.
+TEST(ProfileStore, FileThatCannotBeReadAtStartUp_IsNamedOnceAndNeverWritten) {
+  const struct {
+    const char* name;
+    MemoryFile file;
+    std::wstring why;
+  } cases[] = {
+      {"unreadable", MemoryFile{kUserFile, true}, L"."},
+      {"NULs that make no UTF-16", MemoryFile{std::string("\xBF\x30\r\n\0\0\0\0", 8)},
+       L": it looks like UTF-16 text, but cannot be read as such."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryFiles files;
+    files.files[kProgramFile] = c.file;
+    const ProgramRun run = RunProgram(files);
+    EXPECT_EQ(run.durations, kNone);
+    EXPECT_EQ(run.warnings,
+              std::vector<std::wstring>{
+                  L"The settings could not be read from D:\\Tools\\Sorvane.ini" + c.why +
+                  L"\nNothing will be saved to it until the program is started "
+                  L"again."});
+    EXPECT_EQ(files.calls, std::vector<std::string>{kRead});
+    EXPECT_EQ(files.files[kProgramFile].bytes, c.file.bytes);
+  }
+}
+
+// Held at the close, by an open that keeps it from being read or from being replaced: each try
+// reads the file again, as the program that held it may have changed it. Still held after two
+// seconds, one warning says the position was not saved, and the later writes of the close give up
+// at once.
+TEST(ProfileStore, FileHeldAtTheClose_IsTriedForTwoSecondsThenNamedOnce) {
+  const struct {
+    const char* name;
+    int busyReads;
+    int busyWrites;
+    std::string after;
+    std::size_t pauses;
+    std::size_t warnings;
+  } cases[] = {
+      {"read held for good", -1, 0, kUserFile, 20, 1},
+      {"replacement held for good", 0, -1, kUserFile, 20, 1},
+      {"read let go after a second", 10, 0, kSaved, 10, 0},
+      {"replacement let go after half a second", 0, 5, kSaved, 5, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryFiles files;
+    files.files[kProgramFile] = {kUserFile};
+    const ProgramRun run = RunProgram(files, [&] {
+      files.calls.clear();
+      files.files[kProgramFile].busyReads = c.busyReads;
+      files.files[kProgramFile].busyWrites = c.busyWrites;
+    });
+    EXPECT_EQ(run.durations, kFromFile);
+    EXPECT_EQ(files.files[kProgramFile].bytes, c.after);
+    EXPECT_EQ(Count(files.calls, kPause), c.pauses);
+    ASSERT_EQ(run.warnings.size(), c.warnings);
+    if (c.warnings == 0) continue;
+    EXPECT_EQ(run.warnings[0],
+              L"The settings were not saved to D:\\Tools\\Sorvane.ini: another program holds "
+              L"the file open.");
+    EXPECT_EQ(Count(files.calls, "target D:\\Tools\\Sorvane.ini"), 1u);
+    EXPECT_EQ(Count(files.calls, kRead), 21u);
+    EXPECT_EQ(Count(files.calls, kReplace), c.busyWrites == 0 ? 0u : 21u);
+  }
+}
+
+TEST(ProfileStore, FileThatCannotBeReadAtTheClose_IsNamedOnceAndNotReplaced) {
+  MemoryFiles files;
+  files.files[kProgramFile] = {kUserFile};
+  const ProgramRun run = RunProgram(files, [&] { files.files[kProgramFile].unreadable = true; });
+  EXPECT_EQ(run.durations, kFromFile);
+  EXPECT_EQ(
+      run.warnings,
+      std::vector<std::wstring>{
+          L"The settings were not saved: they could not be read from D:\\Tools\\Sorvane.ini."});
+  EXPECT_EQ(files.files[kProgramFile].bytes, kUserFile);
+  EXPECT_EQ(Count(files.calls, kReplace), 0u);
+}
+
+// A file of several names (hard links) is written in place, so that every name shows the new
+// bytes, as a write through a symbolic link lands in its target.
+TEST(ProfileStore, FileOfSeveralNames_IsWrittenInPlace) {
+  for (const std::uint32_t links : {1u, 2u, 5u}) {
+    SCOPED_TRACE(links);
+    MemoryFiles files;
+    files.files[kFile] = {kSample};
+    files.files[kFile].links = links;
+    ProfileStore store(files);
+    store.WriteString("Window", "Top", "1", kFile);
+    EXPECT_EQ(files.calls.back(), (links > 1 ? "rewrite " : "replace ") + std::string(kFile));
+    EXPECT_EQ(files.files[kFile].bytes, "[Window]\r\nTop=1\r\n; kept\r\nLeft=750\r\n");
+  }
 }
 
 std::string Utf16(const std::string& ascii, bool big = false) {

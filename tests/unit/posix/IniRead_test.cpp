@@ -51,8 +51,22 @@ void BindSocket(const std::string& path) {
   (void)close(fd);
 }
 
-// Each in a folder that is there: none of them is reported (each read has a store of its own,
-// whose first report would throw). A folder that cannot be reached is SettingsFolder_test's.
+// The default a read gives from a file the store gives up on, which says so once: the first read
+// throws its warning, the next gives the default without one.
+std::string ReadGivenUp(const std::string& file) {
+  PosixProfileStore store;
+  char buffer[8] = "#######";
+  EXPECT_THROW(store.GetString("A", "k", kDefault, buffer, sizeof buffer, file.c_str()),
+               SettingsWarning);
+  EXPECT_STREQ(buffer, kDefault);
+  std::memset(buffer, '#', sizeof buffer - 1);
+  store.GetString("A", "k", kDefault, buffer, sizeof buffer, file.c_str());
+  return buffer;
+}
+
+// Each in a folder that is there: a file that is not there says nothing (each read has a store
+// of its own), one that is there but cannot be read is given up with one warning. A folder that
+// cannot be reached is SettingsFolder_test's.
 TEST(IniStore, ReadWhatCannotBeRead_GivesTheDefault) {
   test::TempFolder folder;
   const std::string file = folder / "Sorvane.ini";
@@ -63,9 +77,9 @@ TEST(IniStore, ReadWhatCannotBeRead_GivesTheDefault) {
 
   EXPECT_EQ(ReadKey(folder / "missing.ini", "A", "k"), kDefault);
   EXPECT_EQ(ReadKey(folder / "dangling.ini", "A", "k"), kDefault);
-  EXPECT_EQ(ReadKey(folder / "socket.ini", "A", "k"), kDefault) << "a socket is no folder gone";
-  EXPECT_EQ(ReadKey(folder / "folder.ini", "A", "k"), kDefault);
-  EXPECT_EQ(ReadKey(folder / "fifo.ini", "A", "k"), kDefault) << "a FIFO must not block";
+  EXPECT_EQ(ReadGivenUp(folder / "socket.ini"), kDefault) << "a socket is no folder gone";
+  EXPECT_EQ(ReadGivenUp(folder / "folder.ini"), kDefault);
+  EXPECT_EQ(ReadGivenUp(folder / "fifo.ini"), kDefault) << "a FIFO must not block";
 }
 
 TEST(IniStore, ReadFileWithoutReadPermission_GivesTheDefault) {
@@ -75,7 +89,7 @@ TEST(IniStore, ReadFileWithoutReadPermission_GivesTheDefault) {
   const std::string file = folder / "Sorvane.ini";
   test::TempFolder::Write(file, "[A]\nk=1\n");
   ASSERT_EQ(chmod(file.c_str(), 0), 0);
-  EXPECT_EQ(ReadKey(file, "A", "k"), kDefault);
+  EXPECT_EQ(ReadGivenUp(file), kDefault);
 }
 
 TEST(IniStore, ReadWithoutAFileName_GivesTheDefault) {

@@ -111,12 +111,15 @@ TEST(IniStore, WriteWherePathCannotHoldAFile_ChangesNothing) {
   test::TempFolder::Write(folder / "Sorvane.ini/inside", "x");
   test::TempFolder::Write(folder / "plain", "[Window]\n");
   PosixProfileStore store;
-  store.WriteString("Window", "Top", "1", (folder / "Sorvane.ini").c_str());
+  // A folder where the file should be is there but cannot be read: the store says so once.
+  EXPECT_THROW(store.WriteString("Window", "Top", "1", (folder / "Sorvane.ini").c_str()),
+               SettingsWarning);
   // A folder that is not there, or a file in its place, is reported by the store's first read.
   EXPECT_THROW(store.WriteString("Window", "Top", "1", (folder / "no-folder/Sorvane.ini").c_str()),
                std::runtime_error);
   store.WriteString("Window", "Top", "1", (folder / "plain/Sorvane.ini").c_str());
-  store.WriteString("Window", "Top", "1", (folder / "Sorvane.ini/").c_str());
+  EXPECT_THROW(store.WriteString("Window", "Top", "1", (folder / "Sorvane.ini/").c_str()),
+               SettingsWarning);
   EXPECT_EQ(folder.Names(), (std::set<std::string>{"Sorvane.ini", "plain"}));
   EXPECT_EQ(test::TempFolder::Names(folder / "Sorvane.ini"), std::set<std::string>{"inside"});
   EXPECT_EQ(test::TempFolder::Read(folder / "plain"), "[Window]\n");
@@ -130,7 +133,8 @@ TEST(IniStore, WriteWithoutPermission_LeavesTheFileAsItWas) {
   test::TempFolder::Write(file, kSample);
 
   ASSERT_EQ(chmod(file.c_str(), 0200), 0);
-  PosixProfileStore().WriteString("Window", "Top", "1", file.c_str());
+  EXPECT_THROW(PosixProfileStore().WriteString("Window", "Top", "1", file.c_str()),
+               SettingsWarning);
   ASSERT_EQ(chmod(file.c_str(), 0600), 0);
   EXPECT_EQ(test::TempFolder::Read(file), kSample) << "a file that could not be read was replaced";
 

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "FileBytes_win32.h"
 #include "platform/win32/SettingsFile_win32.h"
+#include "platform/win32/Text_win32.h"
 #include "platform/win32/UniqueHandle_win32.h"
 #include "settings/Mod_IniFile.h"
 #include "settings/ProfileStore.h"
@@ -258,6 +261,174 @@ TEST(SettingsFileTextWin32, MissingFolder_GivesOneBoxPerRun) {
     EXPECT_TRUE(settings.shown.empty());
   }
   EXPECT_TRUE(folder.Names().empty());
+}
+
+// Another program's handle on a file: opened with `share` (0: no sharing at all, as a backup, a
+// sync client or an editor that locks the file opens it), closed after `releaseMs` by a thread
+// of its own, or when the holder goes.
+class Holder {
+ public:
+  Holder(const std::wstring& path, DWORD share, DWORD releaseMs = INFINITE)
+      : file_(Opened(CreateFileW(Long(path).c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr))),
+        releaseMs_(releaseMs) {
+    if (releaseMs != INFINITE) thread_.Reset(CreateThread(nullptr, 0, Release, this, 0, nullptr));
+  }
+  Holder(const Holder&) = delete;
+  Holder& operator=(const Holder&) = delete;
+  ~Holder() {
+    if (thread_) (void)WaitForSingleObject(thread_.Get(), INFINITE);
+  }
+  bool Holding() const { return static_cast<bool>(file_); }
+
+ private:
+  static DWORD WINAPI Release(LPVOID self) {
+    Holder& holder = *static_cast<Holder*>(self);
+    Sleep(holder.releaseMs_);
+    holder.file_.Reset();
+    return 0;
+  }
+
+  UniqueKernelObject file_;
+  DWORD releaseMs_;
+  UniqueKernelObject thread_;
+};
+
+constexpr char kStored[] = "[FTimer]\r\nF1=45\r\n[Window]\r\nTop=1500\r\nLeft=1500\r\n";
+constexpr char kSaved[] = "[FTimer]\r\nF1=45\r\n[Window]\r\nTop=0\r\nLeft=0\r\nFront=True\r\n";
+
+// Milliseconds since `start`, printed with what took them.
+DWORD Took(DWORD start, const char* what) {
+  const DWORD took = GetTickCount() - start;
+  std::printf("[ measured ] %s: %lu ms\n", what, static_cast<unsigned long>(took));
+  return took;
+}
+
+// Held with no sharing at start-up: tried again for two seconds. Let go within them, the file is
+// read and saved as usual; held longer, one warning, every row empty, and nothing written at the
+// close, even once the file is free again.
+TEST(SettingsFileStatesWin32, FileHeldAtStartUp_IsWaitedForThenLeftAloneForTheRun) {
+  const struct {
+    const char* name;
+    DWORD releaseMs;
+    const wchar_t* f1;
+    std::string after;
+    std::size_t warnings;
+  } cases[] = {
+      {"let go after a second", 1000, L"45", kSaved, 0},
+      {"held for good", INFINITE, L"", kStored, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WideFolder folder(L"held-start");
+    ASSERT_TRUE(folder.Created());
+    WriteFileBytes(folder / L"Sorvane.ini", kStored);
+    ProgramSettings settings(folder.Path());
+    {
+      const Holder holder(folder / L"Sorvane.ini", 0, c.releaseMs);
+      ASSERT_TRUE(holder.Holding());
+      const DWORD start = GetTickCount();
+      EXPECT_EQ(settings.Read(L"FTimer", L"F1"), c.f1);
+      (void)Took(start, c.name);
+      EXPECT_EQ(settings.Read(L"Window", L"Top"), c.warnings == 0 ? L"1500" : L"");
+    }
+    ExpectShutDownWrites(settings);
+    EXPECT_EQ(ReadFileBytes(folder / L"Sorvane.ini"), c.after);
+    ASSERT_EQ(settings.shown.size(), c.warnings);
+    if (c.warnings > 0) {
+      EXPECT_NE(settings.shown[0].find(L"another program holds the file open"), std::wstring::npos)
+          << AnsiFromWide(settings.shown[0]);
+    }
+  }
+}
+
+// Held at the close, with no sharing (the read is kept out) or sharing reading only (the
+// replacement is): let go within two seconds, the position is saved; held longer, one warning
+// says it was not, and the file is as it was.
+TEST(SettingsFileStatesWin32, FileHeldAtTheClose_IsWaitedForThenNamedOnce) {
+  const struct {
+    const char* name;
+    DWORD share;
+    DWORD releaseMs;
+    std::string after;
+    std::size_t warnings;
+  } cases[] = {
+      {"no sharing, let go after a second", 0, 1000, kSaved, 0},
+      {"no sharing, held for good", 0, INFINITE, kStored, 1},
+      {"shared for reading, let go after a second", FILE_SHARE_READ, 1000, kSaved, 0},
+      {"shared for reading, held for good", FILE_SHARE_READ, INFINITE, kStored, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WideFolder folder(L"held-close");
+    ASSERT_TRUE(folder.Created());
+    WriteFileBytes(folder / L"Sorvane.ini", kStored);
+    ProgramSettings settings(folder.Path());
+    EXPECT_EQ(settings.Read(L"FTimer", L"F1"), L"45");
+    {
+      const Holder holder(folder / L"Sorvane.ini", c.share, c.releaseMs);
+      ASSERT_TRUE(holder.Holding());
+      const DWORD start = GetTickCount();
+      ExpectShutDownWrites(settings);
+      (void)Took(start, c.name);
+    }
+    EXPECT_EQ(ReadFileBytes(folder / L"Sorvane.ini"), c.after);
+    ASSERT_EQ(settings.shown.size(), c.warnings);
+    if (c.warnings > 0) {
+      EXPECT_NE(settings.shown[0].find(L"were not saved"), std::wstring::npos)
+          << AnsiFromWide(settings.shown[0]);
+    }
+    EXPECT_EQ(folder.Names(), std::vector<std::wstring>{L"Sorvane.ini"});
+  }
+}
+
+// A file of two names (a hard link): written in place, so the other name shows the new lines
+// too, and no backup copy is left beside it.
+TEST(SettingsFileStatesWin32, FileOfTwoNames_IsWrittenThroughBoth) {
+  WideFolder folder(L"hard-link");
+  ASSERT_TRUE(folder.Created());
+  WriteFileBytes(folder / L"Sorvane.ini", kStored);
+  ASSERT_TRUE(CreateHardLinkW(Long(folder / L"Other.ini").c_str(),
+                              Long(folder / L"Sorvane.ini").c_str(), nullptr));
+  {
+    ProgramSettings settings(folder.Path());
+    EXPECT_EQ(settings.Read(L"FTimer", L"F1"), L"45");
+    ExpectShutDownWrites(settings);
+    EXPECT_TRUE(settings.shown.empty());
+  }
+  EXPECT_EQ(ReadFileBytes(folder / L"Sorvane.ini"), kSaved);
+  EXPECT_EQ(ReadFileBytes(folder / L"Other.ini"), kSaved);
+  std::vector<std::wstring> names = folder.Names();
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::wstring>{L"Other.ini", L"Sorvane.ini"}));
+}
+
+// UTF-16 as other programs leave it, on a real file: without a mark (cmd /u), with the mark
+// doubled, with a stray last byte. Each is read, and edited in UTF-16 keeping every byte.
+TEST(SettingsFileStatesWin32, Utf16FileInAnyShape_IsReadAndEditedKeepingEveryByte) {
+  const std::string window = "[Window]\r\nTop=0\r\nLeft=0\r\nFront=True\r\n";
+  const struct {
+    const char* name;
+    std::string before;
+    std::string after;
+  } cases[] = {
+      {"no mark, little-endian", Utf16(kDurations).substr(2), Utf16(kDurations + window).substr(2)},
+      {"no mark, big-endian", Utf16(kDurations, true).substr(2),
+       Utf16(kDurations + window, true).substr(2)},
+      {"a doubled mark", "\xFF\xFE" + Utf16(kDurations), "\xFF\xFE" + Utf16(kDurations + window)},
+      {"an odd last byte", Utf16(kDurations) + "\r", Utf16(kDurations + window) + "\r"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WideFolder folder(L"utf16-shapes");
+    ASSERT_TRUE(folder.Created());
+    WriteFileBytes(folder / L"Sorvane.ini", c.before);
+    ProgramSettings settings(folder.Path());
+    EXPECT_EQ(settings.Read(L"FTimer", L"F2"), L"90");
+    ExpectShutDownWrites(settings);
+    EXPECT_EQ(ReadFileBytes(folder / L"Sorvane.ini"), c.after);
+    EXPECT_TRUE(settings.shown.empty());
+  }
 }
 
 }  // namespace
