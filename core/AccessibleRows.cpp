@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/DisplayScale.h"
+#include "core/Form1.h"
 #include "core/NumberText.h"
 
 namespace sorvane {

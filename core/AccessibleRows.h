@@ -6,11 +6,12 @@
 #include <array>
 #include <string>
 
-#include "core/Form1.h"
 #include "core/Layout.h"
 #include "core/Ports.h"
 
 namespace sorvane {
+
+struct Form1Controls;
 
 enum class RowState { NotStarted, Running, Finished };
 

@@ -76,6 +76,7 @@ FormWindow::FormWindow(HINSTANCE instance, IWindowEvents& events) : events_(even
   FitClientArea();
   timer_.emplace(window_.Get(), kTimerId, layout::kTimerIntervalMs,
                  layout::kTimerEnabledAtCreation);
+  accessible_.emplace(window_.Get(), Controls(), *canvas_);
   (void)SetWindowLongPtrW(window_.Get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 
@@ -221,6 +222,7 @@ LRESULT CALLBACK FormWindow::Procedure(HWND window, UINT message, WPARAM w, LPAR
   if (message == WM_NCDESTROY) {
     // Late messages must not reach the object once its window has gone.
     (void)SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    if (self->accessible_) self->accessible_->Disconnect();
     (void)self->window_.Release();
     return DefWindowProcW(window, message, w, l);
   }
@@ -273,6 +275,15 @@ LRESULT FormWindow::OnMessage(HWND window, UINT message, WPARAM w, LPARAM l) {
       if (!canvas_) break;
       canvas_->Paint(labels_);
       return 0;
+    case WM_GETOBJECT: {
+      LRESULT object = 0;
+      if (accessible_ && accessible_->GetObject(w, l, object)) return object;
+      break;
+    }
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      if (accessible_) accessible_->FocusChanged(message == WM_SETFOCUS);
+      break;
     case WM_DPICHANGED:
       ChangeDpi(LOWORD(w), reinterpret_cast<const RECT*>(l));
       return 0;

@@ -10,6 +10,7 @@
 
 #include "core/Layout.h"
 #include "core/Ports.h"
+#include "platform/win32/Accessible_win32.h"
 #include "platform/win32/Canvas_win32.h"
 #include "platform/win32/Label_win32.h"
 #include "platform/win32/Menu_win32.h"
@@ -53,6 +54,8 @@ class FormWindow final : public IFormWindow, public IRepaint {
   Form1Controls Controls();
   // The program's warning boxes, owned by the window.
   WarningBox& Box() { return box_; }
+  // What the form tells of its rows, for screen readers.
+  IRowEvents& RowEvents() { return accessible_->Rows(); }
   // Shows the window unless it shows already.
   void Show();
   // Its WM_NCDESTROY lets go of the handle.
@@ -95,6 +98,7 @@ class FormWindow final : public IFormWindow, public IRepaint {
   std::vector<Label> labels_;  // in the layout's paint order, row by row within each array
   std::optional<Timer> timer_;
   std::optional<Canvas> canvas_;
+  std::optional<AccessibleWindow> accessible_;  // reads the labels at the canvas's scale
   std::vector<RECT> changed_;  // label rectangles to repaint once the handler has run
   bool persistent_ = false;
   bool moving_ = false;  // while the program itself moves the window

@@ -49,6 +49,7 @@ int Run(HINSTANCE instance) {
   services.app = &app;
   services.hook = &hook;
   services.messageBox = &host.Window().Box();
+  services.rowEvents = &host.Window().RowEvents();
   Form1 form(host.Window().Controls(), services);
   host.Attach(form);
   Mod_IniFile::Attach({&store, &host.Window().Box(), &app});
