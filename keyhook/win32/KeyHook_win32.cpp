@@ -38,7 +38,13 @@ LRESULT CALLBACK KeyboardProc(int code, WPARAM message, LPARAM data) noexcept {
   return CallNextHookEx(hook, code, message, data);
 }
 
-HHOOK NewHook() { return SetWindowsHookExW(WH_KEYBOARD_LL, KeyboardProc, self, 0); }
+// A low-level hook is called on the thread that set it and never loaded into another process, so
+// the module only says where the procedure lies. Wine keeps the module's path in a buffer of 260
+// characters and refuses one from a deeper folder; without a module it takes the hook.
+HHOOK NewHook() {
+  const HHOOK fresh = SetWindowsHookExW(WH_KEYBOARD_LL, KeyboardProc, self, 0);
+  return fresh != nullptr ? fresh : SetWindowsHookExW(WH_KEYBOARD_LL, KeyboardProc, nullptr, 0);
+}
 
 // The new hook is set before the old one goes, so no key falls between them; a key cannot
 // reach either meanwhile, since both are served by this thread, which is busy here: no key ever

@@ -3,13 +3,8 @@
 
 #include <exception>
 
-// ControlsOf, a template built here, indexes the label arrays with its int row.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wsign-conversion"
-#include "core/Form1.h"
-#pragma GCC diagnostic pop
-
 #include "core/DisplayScale.h"
+#include "core/Form1.h"
 #include "core/Keys.h"
 #include "platform/win32/Dpi_win32.h"
 #include "platform/win32/Failure_win32.h"

@@ -1,6 +1,7 @@
 // KeyHook.dll, loaded by its full path from the executable's folder.
 #include "platform/win32/HookLibrary_win32.h"
 
+#include "platform/win32/Path_win32.h"
 #include "platform/win32/Text_win32.h"
 
 namespace sorvane::win32 {
@@ -29,8 +30,11 @@ HookLibrary::~HookLibrary() {
 
 bool HookLibrary::Load(std::wstring& error) {
   // The full path and the altered search path: a KeyHook.dll anywhere else is never taken, and
-  // what the library itself needs is looked up from its own folder.
-  UniqueModule module(LoadLibraryExW(path_.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+  // what the library itself needs is looked up from its own folder. The long form, as the
+  // settings file's, reaches a folder deeper than 260 characters too; the messages name the
+  // plain path.
+  const std::wstring systemPath = SystemPath(path_);
+  UniqueModule module(LoadLibraryExW(systemPath.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
   if (!module) {
     error = ErrorText(GetLastError());
     return false;

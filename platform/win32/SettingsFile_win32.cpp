@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/win32/Failure_win32.h"
+#include "platform/win32/Path_win32.h"
 #include "platform/win32/Text_win32.h"
 
 namespace sorvane::win32 {
@@ -20,21 +21,6 @@ constexpr ULONGLONG kStaleTempAge = kStaleCopySeconds * 10000000ULL;
 
 UniqueKernelObject Owned(HANDLE handle) {
   return UniqueKernelObject(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
-}
-
-// The name the file calls are given for `path`: an absolute path behind the \\?\ prefix, which
-// lifts the limit of 260 characters on every version of Windows (a long-path-aware manifest
-// lifts it only from Windows 10 1607 on, and only where a policy allows it). The prefix also
-// turns off the system's tidying of the path, so only a path in the system's own full form takes
-// it, as the program's own path is given: a drive or a share, backslashes alone. Any other path
-// is used as it is.
-void SetSystemPath(std::wstring& name, const std::wstring& path) {
-  const bool plain = path.size() < 3 || path.find(L'/') != std::wstring::npos;
-  const bool drive = !plain && path[1] == L':' && path[2] == L'\\';
-  const bool share =
-      !plain && path[0] == L'\\' && path[1] == L'\\' && path[2] != L'?' && path[2] != L'.';
-  name = drive ? L"\\\\?\\" : share ? L"\\\\?\\UNC" : L"";
-  name += path.c_str() + (share ? 1 : 0);
 }
 
 // Takes the mutex named after a settings file into `lock`. File names on Windows do not heed
@@ -161,7 +147,7 @@ std::string SettingsFiles::ToNarrow(const std::wstring& text) { return AnsiFromW
 std::wstring SettingsFiles::ToWide(const std::string& text) { return WideFromAnsi(text); }
 
 const std::wstring* SettingsFiles::WriteTarget(const std::wstring& path) {
-  SetSystemPath(target_, path);
+  target_ = SystemPath(path);
   return &target_;
 }
 
@@ -175,7 +161,7 @@ bool SettingsFiles::Lock(const std::wstring& path) {
 
 FileSnapshot SettingsFiles::Read(const std::wstring& path) {
   FileSnapshot snapshot;
-  SetSystemPath(readName_, path);
+  readName_ = SystemPath(path);
   // Shared for writing and deleting: an editor holding the file open must not hide its values.
   UniqueKernelObject file = Owned(CreateFileW(
       readName_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,

@@ -5,6 +5,7 @@
 
 #include "core/Layout.h"
 #include "platform/win32/Failure_win32.h"
+#include "platform/win32/Path_win32.h"
 #include "platform/win32/ProgramInfo_win32.h"
 #include "platform/win32/Text_win32.h"
 
@@ -36,28 +37,6 @@ std::wstring FileNameOf(const std::wstring& fullPath) {
 }
 
 }  // namespace
-
-std::wstring ExecutablePath() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length == 0) throw Failure("The program cannot find its own file.");
-    // A full buffer means the path may have been cut.
-    if (length < path.size()) {
-      path.resize(length);
-      return path;
-    }
-    path.resize(path.size() * 2);
-  }
-}
-
-std::wstring FolderOf(const std::wstring& fullPath) {
-  const std::size_t slash = fullPath.find_last_of(L"\\/");
-  if (slash == std::wstring::npos) return L"";
-  std::wstring folder = fullPath.substr(0, slash);
-  if (folder.size() == 2 && folder[1] == L':') folder += L'\\';
-  return folder;
-}
 
 AppInfo::AppInfo() {
   const VS_FIXEDFILEINFO version = FixedVersionInfo();

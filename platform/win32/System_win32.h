@@ -23,12 +23,6 @@ class AppInfo final : public IAppInfo {
   std::wstring path_, exeName_;
 };
 
-// Full path of the running executable.
-std::wstring ExecutablePath();
-
-// The folder of a full path: without its trailing backslash, except for a root such as D:\.
-std::wstring FolderOf(const std::wstring& fullPath);
-
 class Screen final : public IScreen {
  public:
   float WidthTwips() const override;

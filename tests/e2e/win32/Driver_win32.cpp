@@ -11,7 +11,7 @@ namespace driver {
 
 std::string Utf8(const std::wstring& text) {
   const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  std::string out(size > 0 ? size - 1 : 0, '\0');
+  std::string out(size > 0 ? static_cast<std::size_t>(size - 1) : 0, '\0');
   WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, out.data(), size, nullptr, nullptr);
   return out;
 }
@@ -23,12 +23,12 @@ int Say(bool ok, const std::string& text) {
 }
 
 bool EndSessionOf(HWND window) {
+  // The flag is the top bit of the message's signed parameter.
+  const LPARAM logOff = static_cast<LPARAM>(ENDSESSION_LOGOFF);
   DWORD_PTR mayEnd = 0, ignored = 0;
-  SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 10000,
-                      &mayEnd);
+  SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, logOff, SMTO_ABORTIFHUNG, 10000, &mayEnd);
   if (mayEnd == 0) return false;
-  SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 10000,
-                      &ignored);
+  SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, logOff, SMTO_ABORTIFHUNG, 10000, &ignored);
   return true;
 }
 

@@ -12,7 +12,7 @@ Image Capture(const RECT& area) {
   image.width = area.right - area.left;
   image.height = area.bottom - area.top;
   if (image.width <= 0 || image.height <= 0) return image;
-  image.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
+  image.pixels.resize(Extent(image.width) * Extent(image.height));
   HDC screen = GetDC(nullptr);
   HDC memory = CreateCompatibleDC(screen);
   BITMAPINFO info{};
@@ -71,19 +71,19 @@ Mask InkOf(const Image& image, const RECT& area) {
   Mask mask;
   mask.width = area.right - area.left;
   mask.height = area.bottom - area.top;
-  mask.ink.assign(static_cast<std::size_t>(mask.width) * mask.height, false);
+  mask.ink.assign(Extent(mask.width) * Extent(mask.height), false);
   for (int y = 0; y < mask.height; ++y)
     for (int x = 0; x < mask.width; ++x)
-      mask.ink[static_cast<std::size_t>(y) * mask.width + x] =
-          IsInk(image.At(area.left + x, area.top + y));
-  std::vector<bool> fullRow(mask.height, true), fullColumn(mask.width, true);
+      mask.ink[PixelAt(x, y, mask.width)] = IsInk(image.At(area.left + x, area.top + y));
+  std::vector<bool> fullRow(Extent(mask.height), true), fullColumn(Extent(mask.width), true);
   for (int y = 0; y < mask.height; ++y)
     for (int x = 0; x < mask.width; ++x)
-      if (!mask.At(x, y)) fullRow[y] = fullColumn[x] = false;
+      if (!mask.At(x, y))
+        fullRow[static_cast<std::size_t>(y)] = fullColumn[static_cast<std::size_t>(x)] = false;
   for (int y = 0; y < mask.height; ++y)
     for (int x = 0; x < mask.width; ++x)
-      if (fullRow[y] || fullColumn[x])
-        mask.ink[static_cast<std::size_t>(y) * mask.width + x] = false;
+      if (fullRow[static_cast<std::size_t>(y)] || fullColumn[static_cast<std::size_t>(x)])
+        mask.ink[PixelAt(x, y, mask.width)] = false;
   return mask;
 }
 
@@ -101,12 +101,11 @@ Mask Render(const std::wstring& text, HFONT font, int width, int height, UINT fo
   Mask mask;
   mask.width = width;
   mask.height = height;
-  mask.ink.resize(static_cast<std::size_t>(width) * height);
+  mask.ink.resize(Extent(width) * Extent(height));
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       const COLORREF c = GetPixel(memory, x, y);
-      mask.ink[static_cast<std::size_t>(y) * width + x] =
-          IsInk(Rgb(GetRValue(c), GetGValue(c), GetBValue(c)));
+      mask.ink[PixelAt(x, y, width)] = IsInk(Rgb(GetRValue(c), GetGValue(c), GetBValue(c)));
     }
   SelectObject(memory, oldFont);
   SelectObject(memory, oldBitmap);

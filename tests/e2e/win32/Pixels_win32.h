@@ -9,6 +9,15 @@
 
 namespace driver {
 
+// A length in pixels as a count: none when it is not positive (an empty or inverted rectangle).
+inline std::size_t Extent(int pixels) { return pixels > 0 ? static_cast<std::size_t>(pixels) : 0; }
+// The place of the pixel (x, y), which lies inside its picture, among the picture's pixels stored
+// row by row, `width` to a row.
+inline std::size_t PixelAt(int x, int y, int width) {
+  return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+         static_cast<std::size_t>(x);
+}
+
 // Pixels copied from the screen, as 0xRRGGBB, with the screen position of their top left.
 struct Image {
   int left = 0, top = 0, width = 0, height = 0;
@@ -16,7 +25,7 @@ struct Image {
   // Black outside the image: a label the client area is too small for shows nothing there.
   std::uint32_t At(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return 0;
-    return pixels[static_cast<std::size_t>(y) * width + x];
+    return pixels[PixelAt(x, y, width)];
   }
 };
 
@@ -37,7 +46,7 @@ bool IsInk(std::uint32_t rgb);
 struct Mask {
   int width = 0, height = 0;
   std::vector<bool> ink;
-  bool At(int x, int y) const { return ink[static_cast<std::size_t>(y) * width + x]; }
+  bool At(int x, int y) const { return ink[PixelAt(x, y, width)]; }
   int Count() const;
   // The smallest rectangle holding all ink; empty when there is none.
   RECT Bounds() const;

@@ -37,10 +37,10 @@ Mask Crop(const Mask& mask, const RECT& part) {
   Mask out;
   out.width = part.right - part.left;
   out.height = part.bottom - part.top;
-  out.ink.resize(static_cast<std::size_t>(out.width) * out.height);
+  out.ink.resize(Extent(out.width) * Extent(out.height));
   for (int y = 0; y < out.height; ++y)
     for (int x = 0; x < out.width; ++x)
-      out.ink[static_cast<std::size_t>(y) * out.width + x] = mask.At(part.left + x, part.top + y);
+      out.ink[PixelAt(x, y, out.width)] = mask.At(part.left + x, part.top + y);
   return out;
 }
 

@@ -12,7 +12,7 @@ cases="window_opens_as_laid_out bar_shrinks_tick_by_tick key_restarts_row_and_f1
   closes_with_drop_down_open closes_during_warning_box hook_survives_stalled_window_thread
   manifest_declares_the_program readme_in_zip_keeps_bom_and_crlf
   notepad_unicode_settings_file new_settings_file_gets_crlf folder_outside_the_ansi_code_page
-  dpi_change_redraws_at_new_scale"
+  dpi_change_redraws_at_new_scale hook_loads_from_a_deep_folder"
 
 # Frame position "x y" in pixels, from the driver's geometry line.
 frame_position() { driver geometry | awk '{print $2, $3}'; }
@@ -314,6 +314,33 @@ folder_outside_the_ansi_code_page() {
   local rc=0
   if expect "key label 2" shows driver key-text 1 "F2  (600s)" &&
     expect "restored position" "40 80" frame_position &&
+    close_by close-box; then
+    expect "saved" "Top=1200 Left=600 Front=" saved_window || rc=1
+  else
+    rc=1
+  fi
+  app=$own_app
+  ini=$app/Sorvane.ini
+  return "$rc"
+}
+
+# The program in a folder so deep that the hook library's full path is over 300 characters, past
+# the 260 a plain path may have: the library loads (a key typed in another window reaches its
+# row), and the settings beside it are read and saved.
+hook_loads_from_a_deep_folder() {
+  local own_app=$app library
+  while library="Z:$app/KeyHook.dll"; [ "${#library}" -le 300 ]; do
+    app=$app/a_folder_nested_deep_enough_to_pass_the_plain_path_limit
+  done
+  ini=$app/Sorvane.ini
+  { durations; printf '[Window]\nTop=1200\nLeft=600\n'; } | prepare_app
+  start_app
+  local rc=0
+  if expect "key label 2" shows driver key-text 1 "F2  (600s)" &&
+    expect "restored position" "40 80" frame_position &&
+    expect "bar 4 before" none driver bar 4 &&
+    expect "F5 elsewhere" "own window key-downs 1" driver key-elsewhere F5 &&
+    expect "bar 4 after" 1-98 driver bar 4 1-98 &&
     close_by close-box; then
     expect "saved" "Top=1200 Left=600 Front=" saved_window || rc=1
   else
