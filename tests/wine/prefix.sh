@@ -7,7 +7,8 @@
 #   wine_template [dir]         makes the template unless one made by this file's version and the
 #                               installed Wine is there; prints its folder
 #   wine_copy <template> <dir>  a prefix of the test's own in <dir>
-#   wine_copy_whole <t> <dir>   the same with no file shared with the template, for another user
+#   wine_copy_for <user> <t> <dir>
+#                               the same for another user
 #   wine_set_dpi <dir> <dpi>    the display scale of a prefix whose server has not started
 #   wine_start [command...]     the server of $WINEPREFIX and its services, for the prefix's life
 #   wine_stop [--prefix <dir>] [command...]
@@ -90,9 +91,11 @@ wine_copy() {
   wine_own_server_folder "$to"
 }
 
-wine_copy_whole() {
-  [ -f "$1/.sorvane-stamp" ] || { echo "no template prefix in $1" >&2; return 1; }
-  mkdir -p "$(dirname "$2")" && cp -a "$1" "$2" && wine_own_server_folder "$2"
+# wine_copy_for <user> <template> <dir>: a copy for another user, who owns its folders and its own
+# files; the shared ones stay the template's, which every user may read.
+wine_copy_for() {
+  wine_copy "$2" "$3" || return 1
+  find "$3" \( -type d -o -links 1 \) -exec chown -h "$1:$(id -gn "$1")" {} +
 }
 
 # The file "wineserver" of a prefix names the folder of /tmp where its server listens (in a

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The Linux program against hostile settings files and hostile hook libraries, on one Xvfb
 # display with openbox for the whole run. Prints one line per case: "PASS linux <case>",
-# "FAIL linux <case>: <why>" or "SKIP linux <case>: <why>".
-# Usage: linux.sh <linux-build-dir> <folder made by make_files.py>
+# "FAIL linux <case>: <why>" or "SKIP linux <case>: <why>", then the counts; fails if a case
+# failed, exits 77 if every case was skipped.
+# Usage: linux.sh <linux-build-dir> <folder made by make_files.py> [<case>...]
+# CTest runs each case on its own (CMakeLists.txt).
 build=$(cd "$1" && pwd)
 FILES=$(cd "$2" && pwd)
 HERE=$(cd "$(dirname "$0")" && pwd)
@@ -35,7 +37,7 @@ end_case() {
   return 0
 }
 
-# run_case <name> <function> [arguments]: the case runs in a subshell with errexit, so that
+# run_one <name> <function> [arguments]: the case runs in a subshell with errexit, so that
 # fail ends the case and not the run.
 run_one() {
   local name=$1 rc
@@ -55,6 +57,7 @@ run_one() {
       sed "s/^/    /" "$WORK/case.log" | tail -n 20
       ;;
   esac
+  return "$rc"
 }
 
 skip() {
@@ -252,17 +255,41 @@ case_other_keys_not_forwarded() {
 }
 
 # SORVANE_HOSTILE_CASES="name ..." runs only the cases named.
-selected() { [ -z "${SORVANE_HOSTILE_CASES:-}" ] || [[ " $SORVANE_HOSTILE_CASES " == *" $1 "* ]]; }
+# The cases named on the command line, or in SORVANE_HOSTILE_CASES="name ...", or all.
+wanted=${*:3}
+[ -n "$wanted" ] || wanted=${SORVANE_HOSTILE_CASES:-}
+selected() { [ -z "$wanted" ] || [[ " $wanted " == *" $1 "* ]]; }
+
+passed=0
+failed=0
+skipped=0
+tally() {
+  case $? in
+    0) passed=$((passed + 1)) ;;
+    77) skipped=$((skipped + 1)) ;;
+    *) failed=$((failed + 1)) ;;
+  esac
+}
 
 start=$SECONDS
+# Every other case closes by the menu, the others by the close box, whichever cases run.
 closer=menu
 while IFS=$'\t' read -r name kind front top left _; do
-  selected "$name" || continue
-  run_one "$name" settings_case "$name" "$kind" "$front" "$top" "$left" "$closer"
+  if selected "$name"; then
+    run_one "$name" settings_case "$name" "$kind" "$front" "$top" "$left" "$closer"
+    tally
+  fi
   if [ "$closer" = menu ]; then closer=close-box; else closer=menu; fi
 done <"$FILES/cases.tsv"
-for c in decoy_without_library decoy_with_library other_keys_not_forwarded; do
+for c in $hook_cases; do
   selected "$c" || continue
   run_one "$c" "case_$c"
+  tally
 done
-echo "linux took $((SECONDS - start)) s"
+echo "linux: $passed passed, $failed failed, $skipped skipped in $((SECONDS - start)) s"
+if [ $((passed + failed + skipped)) -eq 0 ]; then
+  echo "no case named $wanted"
+  exit 2
+fi
+[ "$failed" -eq 0 ] || exit 1
+[ "$passed" -gt 0 ] || exit 77

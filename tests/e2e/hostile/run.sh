@@ -4,6 +4,7 @@
 # folder (the random one from SORVANE_HOSTILE_SEED, 1 unless set, so a failure can be rerun).
 # Prints one line per case and ends with "hostile: N passed, M failed"; fails if any failed.
 # Usage: tests/e2e/hostile/run.sh <linux-build-dir> <win32-build-dir>
+# CTest runs the same cases one by one, side by side: ctest -L hostile in either build.
 # SORVANE_HOSTILE_CASES="name ..." runs only the cases named, on both builds.
 set -u
 if [ $# -ne 2 ]; then

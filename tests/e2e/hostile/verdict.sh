@@ -1,5 +1,8 @@
 # A hostile case's settings file, for both programs' runs: laid before the program starts, and
 # what it must hold once the program has closed. Sourced; HERE is the hostile folder.
+# The settings cases are the rows of make_files.py's cases.tsv; the cases of hook libraries,
+# functions of both programs' runs, are these (CMakeLists.txt reads the list from here):
+hook_cases="decoy_without_library decoy_with_library other_keys_not_forwarded"
 
 # lay_settings KIND NAME INI BEFORE: the case's file (or folder, or nothing) at INI, and a copy
 # of the file as it was at BEFORE.

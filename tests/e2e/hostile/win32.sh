@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The Windows program under Wine against hostile settings files and hostile hook libraries, in
-# one fresh Wine prefix on one private Xvfb display for the whole run. Prints one line per case:
-# "PASS win32 <case>", "FAIL win32 <case>: <why>" or "SKIP win32 <case>: <why>".
-# Usage: win32.sh <win32-build-dir> <folder made by make_files.py>
-# SORVANE_HOSTILE_CASES="name ..." runs only the cases named.
+# one Wine prefix (a copy of the template, tests/wine/prefix.sh) on one private Xvfb display for
+# the whole run. Prints one line per case: "PASS win32 <case>", "FAIL win32 <case>: <why>" or
+# "SKIP win32 <case>: <why>", then the counts; fails if a case failed, exits 77 if every case was
+# skipped.
+# Usage: win32.sh <win32-build-dir> <folder made by make_files.py> [<case>...]
+# CTest runs each case on its own (CMakeLists.txt).
 set -u
 
 FILES=$(cd "$2" && pwd)
@@ -26,9 +28,8 @@ nobody_prefix() {
   id nobody >/dev/null 2>&1 && xhost +si:localuser:nobody >/dev/null 2>&1 || return 1
   chmod 0755 "$work"
   chmod -R a+rX "$work/driver.exe"
-  # A whole copy of the template, which nobody owns: a prefix's files are its user's.
-  mkdir -p "$nobody_home" && wine_copy_whole "$template" "$nobody_home/prefix" &&
-    chown -R nobody:nogroup "$nobody_home" || return 1
+  mkdir -p "$nobody_home" && chown nobody:nogroup "$nobody_home" &&
+    wine_copy_for nobody "$template" "$nobody_home/prefix" || return 1
   wine_start "${as_nobody[@]}" || return 1
   nobody_ready=0
 }
@@ -181,17 +182,28 @@ other_keys_not_forwarded() {
   close_by menu
 }
 
-selected() { [ -z "${SORVANE_HOSTILE_CASES:-}" ] || [[ " $SORVANE_HOSTILE_CASES " == *" $1 "* ]]; }
+# The cases named on the command line, or in SORVANE_HOSTILE_CASES="name ...", or all.
+wanted=${*:3}
+[ -n "$wanted" ] || wanted=${SORVANE_HOSTILE_CASES:-}
+selected() { [ -z "$wanted" ] || [[ " $wanted " == *" $1 "* ]]; }
 
 start=$SECONDS
+# Every other case closes by the menu, the others by the close box, whichever cases run.
 closer=menu
 while IFS=$'\t' read -r name kind front top left keys; do
-  selected "$name" || continue
-  run_case "$name" settings_case "$name" "$kind" "$front" "$top" "$left" "$keys" "$closer"
+  if selected "$name"; then
+    run_case "$name" settings_case "$name" "$kind" "$front" "$top" "$left" "$keys" "$closer"
+  fi
   if [ "$closer" = menu ]; then closer=close-box; else closer=menu; fi
 done <"$FILES/cases.tsv"
-for c in decoy_without_library decoy_with_library other_keys_not_forwarded; do
+for c in $hook_cases; do
   selected "$c" || continue
   run_case "$c" "$c"
 done
-echo "win32 took $((SECONDS - start)) s"
+echo "win32: $passed passed, $failed failed, $skipped skipped in $((SECONDS - start)) s"
+if [ $((passed + failed + skipped)) -eq 0 ]; then
+  echo "no case named $wanted"
+  exit 2
+fi
+[ "$failed" -eq 0 ] || exit 1
+[ "$passed" -gt 0 ] || exit 77
