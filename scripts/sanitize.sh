@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the unit and fault tests under AddressSanitizer and UndefinedBehaviorSanitizer (preset
 # "sanitize": clang, no FLTK backend) and runs every test labelled "unit".
+# Usage: scripts/sanitize.sh [--build-only | ctest arguments...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,4 +11,5 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 
 cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize
-ctest --preset sanitize -j "$(nproc)"
+[ "${1:-}" != --build-only ] || exit 0
+ctest --preset sanitize -j "$(nproc)" --no-tests=error "$@"

@@ -2,11 +2,16 @@
 # Runs every test of Sorvane from a fresh clone on Debian 12 (as root): installs what the
 # tests need, builds the Linux and Win32 programs, and runs the unit tests, the end-to-end
 # tests under Xvfb and under Wine, the sanitizer build and the fuzz targets.
-# Every stage is part of the verdict: a stage whose script is missing fails the run.
+#
+# Every suite is a set of CTest tests, and each test stage writes CTest's JUnit file, from which
+# the tally is taken. The builds run side by side, then the test stages do, each with ctest -j
+# <cores>; a stage's output is printed whole once it has ended, in the order of the stages, with
+# its time. Every stage is part of the verdict: a stage whose script is missing fails the run, and
+# so does a build that fails (the tests that need it count as failed).
+# Ends with one line, "sorvane: N passed, M failed".
 # Usage: scripts/test.sh [--no-fuzz]
 set -uo pipefail
 cd "$(dirname "$0")/.."
-root=$(pwd)
 fuzz=1
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -17,58 +22,140 @@ while [ $# -gt 0 ]; do
 done
 
 jobs=$(nproc)
-passed=0
-failed=0
-failures=()
-stage() {  # name, command...: runs one stage and adds its counts to the tally
-  local name=$1; shift
-  echo "=== $name"
-  local log; log=$(mktemp)
-  "$@" 2>&1 | tee "$log"
-  local rc=${PIPESTATUS[0]}
-  # ctest: "100% tests passed, 0 tests failed out of 42"; our scripts: "N passed, M failed"
-  local p f
-  if line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -n 1); then
-    f=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\1/' <<<"$line")
-    p=$(( $(sed -E 's/.*out of ([0-9]+).*/\1/' <<<"$line") - f ))
-  elif line=$(grep -E '^[a-z0-9 _-]*:? ?[0-9]+ passed, [0-9]+ failed' "$log" | tail -n 1); then
-    p=$(grep -oE '[0-9]+ passed' <<<"$line" | grep -oE '[0-9]+')
-    f=$(grep -oE '[0-9]+ failed' <<<"$line" | grep -oE '[0-9]+')
-  else
-    p=0; f=0
-  fi
-  if [ "$rc" -ne 0 ] && [ "$f" -eq 0 ]; then f=1; fi
-  passed=$((passed + p)); failed=$((failed + f))
-  [ "$rc" -ne 0 ] && failures+=("$name")
-  rm -f "$log"
-  return 0
+results=$(mktemp -d /tmp/sorvane-test.XXXXXX)
+pids=()
+cleanup() {
+  local pid
+  for pid in "${pids[@]}"; do kill -- "-$pid" 2>/dev/null; done
+  rm -rf "$results"
 }
+trap cleanup EXIT
+trap 'exit 130' INT TERM
 
-script() {  # path, arguments...: a stage's own script, which must be there and executable
+# present <path>: a stage's own script must be there and executable.
+present() {
   if [ ! -f "$1" ]; then echo "stage script missing: $1"; return 1; fi
   if [ ! -x "$1" ]; then echo "stage script not executable: $1"; return 1; fi
-  "$@"
+}
+script() { present "$1" && "$@"; }
+
+# built <stage>: whether a build stage has ended well; says so when not.
+built() {
+  [ "$(cut -d' ' -f1 "$results/$1.status" 2>/dev/null)" = 0 ] && return 0
+  echo "not run: the $1 stage failed"
+  return 1
+}
+
+# A build folder's tests, side by side, with the JUnit file of the stage.
+tests_of() {
+  local dir=$1
+  shift
+  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --no-tests=error --timeout 900 \
+    --output-junit "$junit" "$@"
+}
+
+build_linux() { cmake --preset linux >/dev/null && cmake --build build/linux -j "$jobs"; }
+build_win32() { cmake --preset win32 >/dev/null && cmake --build build/win32 -j "$jobs"; }
+build_win32_unit() { script tests/unit/win32/run.sh --build-only; }
+build_sanitize() { script scripts/sanitize.sh --build-only; }
+build_fuzz() { script scripts/fuzz.sh --build-only; }
+test_format() { present scripts/check-format.sh && built linux && tests_of build/linux -R '^check_format$'; }
+test_includes() {
+  present scripts/check-includes.sh && built linux && tests_of build/linux -R '^check_includes$'
+}
+test_linux() { built linux && tests_of build/linux -LE static; }
+test_win32_unit() { built win32-unit && script tests/unit/win32/run.sh --output-junit "$junit"; }
+test_win32() { built win32 && tests_of build/win32; }
+test_sanitize() { built sanitize && script scripts/sanitize.sh --output-junit "$junit"; }
+test_fuzz() { built fuzz && script scripts/fuzz.sh --output-junit "$junit"; }
+
+# start <id> <name> <function>: starts a stage in the background, in a process group of its own,
+# its output kept in its log; a test stage writes its JUnit file to $junit.
+ids=()
+names=()
+start() {
+  ids+=("$1")
+  names+=("$2")
+  set -m
+  (
+    export junit=$results/$1.xml
+    began=$SECONDS
+    "$3" >"$results/$1.log" 2>&1 </dev/null
+    echo "$? $((SECONDS - began))" >"$results/$1.status"
+  ) &
+  pids+=($!)
+  set +m
+}
+
+# The counts of a JUnit file: "passed failed skipped". A test that did not run counts as failed
+# (a fixture that failed, a program not found) unless it was skipped on purpose or disabled.
+junit_counts() {
+  python3 - "$1" <<'PY'
+import sys
+import xml.etree.ElementTree as ET
+passed = failed = skipped = 0
+for case in ET.parse(sys.argv[1]).getroot().iter("testcase"):
+    reason = case.find("skipped")
+    if case.get("status") == "run":
+        passed += 1
+    elif case.get("status") == "disabled" or (
+            reason is not None and reason.get("message", "").startswith("SKIP_")):
+        skipped += 1
+    else:
+        failed += 1
+print(passed, failed, skipped)
+PY
+}
+
+passed=0
+failed=0
+skipped=0
+failures=()
+times=()
+# finish <index>: waits for a stage, prints its output and adds its counts to the tally. A build
+# counts nothing unless it fails; a test stage counts its tests, and one failure more when it
+# failed without a failed test (a missing script, a failed build, ctest itself).
+finish() {
+  local id=${ids[$1]} name=${names[$1]} rc seconds p=0 f=0 s=0
+  wait "${pids[$1]}"
+  read -r rc seconds <"$results/$id.status" 2>/dev/null || { rc=1 seconds=0; }
+  echo "=== $name ($seconds s)"
+  cat "$results/$id.log"
+  if [ -s "$results/$id.xml" ]; then
+    read -r p f s < <(junit_counts "$results/$id.xml") || { p=0 f=1 s=0; }
+  fi
+  if [ "$rc" -ne 0 ] && [ "$f" -eq 0 ]; then f=1; fi
+  passed=$((passed + p)) failed=$((failed + f)) skipped=$((skipped + s))
+  [ "$rc" -eq 0 ] || failures+=("$name")
+  times+=("$(printf '%5d s  %s' "$seconds" "$name")")
 }
 
 echo "=== dependencies"
 bash scripts/install-deps.sh all || { echo "dependency install failed"; exit 1; }
+began=$SECONDS
 
-stage "every C++ file formatted by .clang-format" script scripts/check-format.sh
-stage "linux build" bash -c "cmake --preset linux >/dev/null && cmake --build build/linux -j $jobs"
-stage "linux tests (unit and end-to-end under Xvfb)" \
-  ctest --test-dir build/linux --output-on-failure -j "$jobs" --timeout 600
-stage "win32 build" bash -c "cmake --preset win32 >/dev/null && cmake --build build/win32 -j $jobs"
-stage "win32 unit tests under Wine (the core as the Windows program ships it)" \
-  script tests/unit/win32/run.sh
-stage "win32 end-to-end under Wine" script tests/e2e/win32/run.sh build/win32
-stage "hostile settings files and decoy hook libraries, both programs" \
-  script tests/e2e/hostile/run.sh build/linux build/win32
-stage "unit tests under ASan and UBSan" script scripts/sanitize.sh
-if [ "$fuzz" -eq 1 ]; then
-  stage "fuzz targets: corpus replayed, then a fixed-seed run" script scripts/fuzz.sh
-fi
+start linux "linux build" build_linux
+start win32 "win32 build" build_win32
+start win32-unit "win32-unit build (the core's unit tests cross-built for Windows)" build_win32_unit
+start sanitize "sanitize build" build_sanitize
+[ "$fuzz" -eq 0 ] || start fuzz "fuzz build" build_fuzz
+builds=${#ids[@]}
+for ((i = 0; i < builds; i++)); do finish "$i"; done
+
+start test-format "every C++ file formatted by .clang-format" test_format
+start test-includes "no platform header in the core" test_includes
+start test-linux "linux tests: unit, faults, end-to-end and hostile under Xvfb" test_linux
+start test-win32-unit "win32 unit tests under Wine (the core as the Windows program ships it)" \
+  test_win32_unit
+start test-win32 "win32 end-to-end and hostile under Wine" test_win32
+start test-sanitize "unit tests under ASan and UBSan" test_sanitize
+[ "$fuzz" -eq 0 ] || start test-fuzz "fuzz targets: corpus replayed, then a fixed-seed run" test_fuzz
+for ((i = builds; i < ${#ids[@]}; i++)); do finish "$i"; done
 
 echo
+echo "stage times (the builds side by side, then the tests; $((SECONDS - began)) s in all):"
+printf '%s\n' "${times[@]}"
+[ "$skipped" -eq 0 ] || echo "($skipped tests skipped, each with its reason above)"
 if [ ${#failures[@]} -gt 0 ]; then
   echo "failed stages: ${failures[*]}"
 fi

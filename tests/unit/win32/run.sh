@@ -5,7 +5,7 @@
 # (LANG=C.UTF-8), where a Japanese folder name is outside the ANSI code page. The prefixes are
 # copies of one template (tests/wine/prefix.sh), made by the first test.
 # Fails if the build fails, a test failed or a test program did not run to its end.
-# Usage: tests/unit/win32/run.sh [ctest arguments...]
+# Usage: tests/unit/win32/run.sh [--build-only | ctest arguments...]
 set -u
 source_dir=$(cd "$(dirname "$0")/../../.." && pwd)
 cd "$source_dir" || exit 2
@@ -16,4 +16,6 @@ if ! { cmake --preset win32-unit && cmake --build build/win32-unit; } >"$log" 2>
   echo "the win32-unit build failed"
   exit 1
 fi
-exec ctest --test-dir build/win32-unit --output-on-failure -j "$(nproc)" "$@"
+rm -f "$log"
+[ "${1:-}" != --build-only ] || exit 0
+exec ctest --test-dir build/win32-unit --output-on-failure --no-tests=error -j "$(nproc)" "$@"
