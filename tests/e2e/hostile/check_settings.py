@@ -9,12 +9,40 @@ with their line ends), plus that block's header when the file had none, and a li
 the file's last line when it had none and the program's lines were added behind it. Every other
 byte must be as it was. The three must be there afterwards: Top and Left whole numbers, Front
 empty or True. Prints nothing and exits 0 when the file is as it should be; otherwise says why.
+
+A UTF-16 file (a byte-order mark, one or more, or none, its first character an ASCII one with a
+NUL beside it) must stay UTF-16 in its byte order, with the same marks and the same odd last
+byte, and is compared character by character.
 """
 import re
 import sys
 
 BOM = b"\xef\xbb\xbf"
 OWN_KEYS = ("top", "left", "front")
+
+
+def utf16_form(data):
+    """(byte order, marks, odd last byte) of a UTF-16 file, or None for narrow text."""
+    if data[:2] in (b"\xff\xfe", b"\xfe\xff"):
+        order = "utf-16-le" if data[:2] == b"\xff\xfe" else "utf-16-be"
+    elif len(data) >= 2 and data[1] == 0 and data[0] != 0:
+        order = "utf-16-le"
+    elif len(data) >= 2 and data[0] == 0 and data[1] != 0:
+        order = "utf-16-be"
+    else:
+        return None
+    marks = 0
+    while data[2 * marks:2 * marks + 2] == "\ufeff".encode(order):
+        marks += 1
+    return order, marks, data[len(data) - len(data) % 2:]
+
+
+def as_text(data, form):
+    """The characters after the marks, each as its UTF-8 bytes: ASCII as itself, and no other
+    character as a blank, a line end or a sign of the INI text."""
+    order, marks, odd = form
+    units = data[2 * marks:len(data) - len(odd)]
+    return units.decode(order, "surrogatepass").encode("utf-8", "surrogatepass")
 
 
 def split_lines(data):
@@ -70,6 +98,12 @@ def value_of(line):
 
 
 def check(before, after, want):
+    form = utf16_form(before) if before else None
+    if form is not None:
+        order, marks, odd = form
+        if utf16_form(after) != form:
+            return f"no longer {order} with {marks} marks and odd byte {odd!r}: {after[:8]!r}"
+        before, after = as_text(before, form), as_text(after, form)
     if before.startswith(BOM):
         if not after.startswith(BOM):
             return "the byte-order mark is gone"

@@ -66,9 +66,10 @@ skip() {
 }
 
 # Starts the program from its folder as the user given (root or nobody) and waits for the
-# window; no warning box may come first.
+# window; no warning box may come first, unless "warned": then the one warning box of start-up is
+# dismissed first.
 start_as() {
-  local user=$1 cwd=${2:-$APP}
+  local user=$1 cwd=${2:-$APP} warned=${3:-}
   if [ "$user" = root ]; then
     (cd "$cwd" && exec "$APP/Sorvane") >"$WORK/app.log" 2>&1 &
   else
@@ -77,6 +78,10 @@ start_as() {
   fi
   APP_PID=$!
   PIDS+=($APP_PID)
+  if [ -n "$warned" ]; then
+    dismiss_start_warning
+    return
+  fi
   WID=$(probe find "$CAPTION" $TIMEOUT) || fail "no window captioned $CAPTION" \
     "(program $(kill -0 $APP_PID 2>/dev/null && echo running || echo ended))"
   read_geometry
@@ -132,7 +137,7 @@ settings_case() {
   mode_before=$(stat -c %a "$INI" 2>/dev/null || echo 644)
   [ "$kind" != readonly-folder ] || chmod 0555 "$APP"
 
-  start_as $user
+  if [ -n "$(settings_box "$kind")" ]; then start_as $user "" warned; else start_as $user; fi
   no_box || fail "a message box came up"
   # A window restored in front comes up without taking the focus: the keys need it.
   focus_is "$WID" || xdotool windowactivate "$WID"

@@ -49,6 +49,23 @@ PLAIN = [str(s) for s in (10, 20, 30, 45, 60, 90, 120, 180, 240, 300, 600, 900)]
 PLAIN_KEYS = keys(*PLAIN)
 
 
+# A user's file with a note outside ASCII, the durations and a stored position, CRLF.
+UTF16_TEXT = ("; \u30bf\u30a4\u30de\u30fc\u306e\u8a2d\u5b9a\r\n[FTimer]\r\n"
+              + "".join(f"F{i + 1}={v}\r\n" for i, v in enumerate(PLAIN))
+              + "\r\n[Window]\r\nTop=300\r\nLeft=450\r\n")
+
+
+def utf16_files():
+    """The UTF-16 shapes other programs leave: no mark (cmd /u) in either order, the mark
+    doubled, a stray last byte. (name, bytes)"""
+    return [
+        ("utf16_le_without_mark", UTF16_TEXT.encode("utf-16-le")),
+        ("utf16_be_without_mark", UTF16_TEXT.encode("utf-16-be")),
+        ("utf16_doubled_mark", ("\ufeff\ufeff" + UTF16_TEXT).encode("utf-16-le")),
+        ("utf16_odd_last_byte", ("\ufeff" + UTF16_TEXT).encode("utf-16-le") + b"\r"),
+    ]
+
+
 def five_megabytes():
     head = b"; a large file: the durations first, then many lines of notes\n" + durations(PLAIN)
     note = b"; " + b"notes " * 12 + b"\n"
@@ -116,6 +133,8 @@ def cases(seed):
     add("only_a_byte_order_mark", "file", b"\xef\xbb\xbf", key_texts=keys(*[0] * 12))
     add("ftimer_10000_times", "file", repeated_sections(),
         key_texts=keys(*[k * 10 for k in range(1, 13)]))
+    for name, data in utf16_files():
+        add(name, "file", data, top="300", left="450", key_texts=PLAIN_KEYS)
     return c
 
 

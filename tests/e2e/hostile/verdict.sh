@@ -16,6 +16,14 @@ lay_settings() {
   esac
 }
 
+# settings_box KIND: what the one warning box at start-up says for a file that is there but cannot
+# be read (nothing is then saved to it); empty for every other kind, which shows no box.
+settings_box() {
+  case $1 in
+    folder | unreadable) echo "The settings could not be read from" ;;
+  esac
+}
+
 # settings_verdict KIND INI BEFORE TOP LEFT FRONT: quiet when the file is as it must be; otherwise
 # prints what is wrong and fails. TOP and LEFT are the expected values ("-": not written), FRONT
 # "above" when the window was in front.

@@ -65,6 +65,13 @@ settings_case() {
   mode_before=$(stat -c %a "$ini" 2>/dev/null || echo 644)
 
   start_app
+  local box
+  box=$(settings_box "$kind")
+  if [ -n "$box" ]; then
+    local text
+    text=$(driver dismiss-box Sorvane) || { detail="no warning box: $text"; return 1; }
+    [[ ${text//$'\n'/ } == *"$box"* ]] || { detail="warning box: $text"; return 1; }
+  fi
   expect "window" found driver wait-window || return 1
   expect "message box" none driver no-box || return 1
   if [ "$front" = above ]; then
