@@ -6,6 +6,7 @@
 
 #include "platform/fltk/Guard_fltk.h"
 #include "platform/fltk/Menu_fltk.h"
+#include "platform/fltk/XWindow_fltk.h"
 
 namespace sorvane::fltk {
 namespace {
@@ -121,6 +122,14 @@ int Form1Host::Dispatch(int event, Fl_Window* window) {
   if (event == FL_CLOSE && dispatchHost != nullptr && DropDownOpen()) {
     Guarded([] { dispatchHost->Close(); });
     return 1;
+  }
+  // The grab sends every key to the drop-down, which has no use for F1..F12: they go to the main
+  // window, the one shown window that is no drop-down, which restarts their rows as at any other
+  // time, and the drop-down stays open. Every other key is the drop-down's.
+  if (event == FL_KEYBOARD && DropDownOpen() && FunctionKeyPressed() >= 0) {
+    for (Fl_Window* other = Fl::first_window(); other != nullptr; other = Fl::next_window(other)) {
+      if (!other->menu_window()) return other->handle(event);
+    }
   }
   return Fl::handle_(event, window);
 }

@@ -27,6 +27,9 @@ constexpr DWORD kExStyle = 0;
 // Moving, closing and nothing else: the frame offers no sizing, minimising or maximising.
 constexpr UINT kRefusedCommands[] = {SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE, SC_RESTORE};
 
+// The window whose thread's menu loops MenuKeys watches; the program has one.
+FormWindow* menuKeysWindow = nullptr;
+
 void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
@@ -72,10 +75,16 @@ FormWindow::FormWindow(HINSTANCE instance, IWindowEvents& events) : events_(even
   timer_.emplace(window_.Get(), kTimerId, layout::kTimerIntervalMs,
                  layout::kTimerEnabledAtCreation);
   accessible_.emplace(window_.Get(), Controls(), *canvas_);
+  // A menu's loop (after a tap of Alt, in the drop-down, in the system menu) takes every key for
+  // itself; the filter sees them first. Without it the keys still work outside menus.
+  menuKeysWindow = this;
+  menuKeys_.Reset(SetWindowsHookExW(WH_MSGFILTER, &MenuKeys, nullptr, GetCurrentThreadId()));
   (void)SetWindowLongPtrW(window_.Get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 
 FormWindow::~FormWindow() {
+  menuKeys_.Reset();
+  menuKeysWindow = nullptr;
   timer_.reset();
   if (!window_) return;
   // The window's last messages must not reach an object that is going.
@@ -232,6 +241,27 @@ LRESULT CALLBACK FormWindow::Procedure(HWND window, UINT message, WPARAM w, LPAR
     self->Fail(L"Unknown error.");
   }
   return 0;
+}
+
+// F1..F12 inside a menu's loop restart their rows as at any other time and go no further, so the
+// menu stays as it was; every other key is the menu's, Escape and Alt included.
+LRESULT CALLBACK FormWindow::MenuKeys(int code, WPARAM w, LPARAM l) noexcept {
+  FormWindow* const self = menuKeysWindow;
+  const auto* message = reinterpret_cast<const MSG*>(l);
+  if (code == MSGF_MENU && self != nullptr && self->window_ && !self->failed_ &&
+      (message->message == WM_KEYDOWN || message->message == WM_SYSKEYDOWN) &&
+      message->wParam >= VK_F1 && message->wParam <= VK_F12) {
+    try {
+      self->KeyDown(message->wParam);
+      self->FlushRepaint();
+    } catch (const std::exception& error) {
+      self->Fail(WideFromAnsi(error.what()));
+    } catch (...) {
+      self->Fail(L"Unknown error.");
+    }
+    return TRUE;
+  }
+  return CallNextHookEx(nullptr, code, w, l);
 }
 
 LRESULT FormWindow::OnMessage(HWND window, UINT message, WPARAM w, LPARAM l) {

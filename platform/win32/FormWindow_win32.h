@@ -82,6 +82,7 @@ class FormWindow final : public IFormWindow, public IRepaint {
 
  private:
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l) noexcept;
+  static LRESULT CALLBACK MenuKeys(int code, WPARAM w, LPARAM l) noexcept;
   LRESULT OnMessage(HWND window, UINT message, WPARAM w, LPARAM l);
   void KeyDown(WPARAM key);
   void Fail(const std::wstring& description);
@@ -99,6 +100,7 @@ class FormWindow final : public IFormWindow, public IRepaint {
   std::optional<Timer> timer_;
   std::optional<Canvas> canvas_;
   std::optional<AccessibleWindow> accessible_;  // reads the labels at the canvas's scale
+  UniqueHook menuKeys_;        // F1..F12 while a menu of the window's runs its own loop
   std::vector<RECT> changed_;  // label rectangles to repaint once the handler has run
   bool persistent_ = false;
   bool moving_ = false;  // while the program itself moves the window

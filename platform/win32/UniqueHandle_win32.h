@@ -26,6 +26,8 @@ using UniqueLocalMemory = UniqueHandle<HLOCAL, &LocalFree>;
 // Files and mutexes. CreateFile fails with INVALID_HANDLE_VALUE, not null: its caller turns that
 // into null before the handle is owned, since a cast to a handle cannot be a template argument.
 using UniqueKernelObject = UniqueHandle<HANDLE, &CloseHandle>;
+// A hook of this thread's messages, set with SetWindowsHookEx.
+using UniqueHook = UniqueHandle<HHOOK, &UnhookWindowsHookEx>;
 // FindFirstFile's search; it too fails with INVALID_HANDLE_VALUE, turned into null by its caller.
 using UniqueFind = UniqueHandle<HANDLE, &FindClose>;
 

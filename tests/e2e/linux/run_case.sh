@@ -381,6 +381,24 @@ close_with_dropdown_open() {
 case_dropdown_signals() { close_with_dropdown_open TERM HUP INT; }
 case_dropdown_wm_close() { close_with_dropdown_open wm_close; }
 
+# The drop-down's own loop takes the keys: F1..F12 still restart their rows there, as at any other
+# time, and the drop-down stays open; Escape still closes it. (600 s rows, whose bar stays full for
+# the first ticks.)
+case_keys_in_dropdown() {
+  install_app "[FTimer]" "F2=600" "F3=600" "F12=600"
+  start_app
+  open_menu
+  xdotool key F3
+  wait_cyan 2 98 || fail "F3 with the drop-down open did not restart row 2"
+  xdotool key F12
+  wait_cyan 11 98 || fail "F12 with the drop-down open did not restart row 11"
+  probe popup 0 >/dev/null || fail "the drop-down closed on a function key"
+  xdotool key Escape
+  poll $TIMEOUT bash -c "! '$XPROBE' popup 0 >/dev/null" || fail "Escape left the drop-down open"
+  xdotool key F2
+  wait_cyan 1 98 || fail "F2 after the drop-down did not restart row 1"
+}
+
 # Started with nohup, a hang-up leaves the program running; it still closes the ordinary way.
 case_nohup_sighup() {
   install_app "[FTimer]" "F1=5"

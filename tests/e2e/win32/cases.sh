@@ -756,3 +756,35 @@ screen_reader_finds_the_rows_at_scale() {
   expect "places" "$wanted" access locations || return 1
   expect "under row 3" 'hit 3, from point 3 "F3  (30s)" listitem, margin self' access hit 3
 }
+
+# --- Menu mode: a tap of Alt, the drop-down open, the system menu.
+
+cases="$cases f_keys_restart_rows_in_menu_mode"
+
+# An F-key while the window is in menu mode restarts its row as at any other time, and the menu
+# goes on: its own keys still work, and Escape still ends it. (600 s rows, whose bar stays full
+# for the first ticks.)
+f_keys_restart_rows_in_menu_mode() {
+  durations | prepare_app
+  start_app
+  wait_painted || return 1
+  expect "Alt, then F2" pressed driver key Alt F2 || return 1
+  expect "bar 1 after Alt" 1-98 driver bar 1 1-98 || return 1
+  # Still in menu mode: Enter opens the drop-down, Enter again picks its first entry.
+  expect "Enter, Enter" pressed driver key Enter Enter || return 1
+  expect "picked by the menu's keys" topmost driver topmost topmost || return 1
+  expect "drop-down" open driver open-menu || return 1
+  expect "F5 in the drop-down" pressed driver key F5 || return 1
+  expect "bar 4 in the drop-down" 1-98 driver bar 4 1-98 || return 1
+  expect "Escape, Escape" pressed driver key Escape Escape || return 1
+  expect "system menu" pressed driver key Alt+Space || return 1
+  expect "F11 in the system menu" pressed driver key F11 || return 1
+  expect "bar 10 in the system menu" 1-98 driver bar 10 1-98 || return 1
+  # The first Escape may leave the window's icon lit, still in menu mode; the second ends it.
+  expect "Escape, Escape" pressed driver key Escape Escape || return 1
+  # Out of menu mode: Enter does nothing, F10 restarts its row and opens no menu.
+  expect "Enter, F10" pressed driver key Enter F10 || return 1
+  expect "bar 9" 1-98 driver bar 9 1-98 || return 1
+  expect "in front still" topmost driver topmost topmost || return 1
+  expect "no menu left open" checked driver menu "常に手前に表示" - "閉じる"
+}
