@@ -94,6 +94,7 @@ void MenuItem::SetChecked(bool on) {
   else
     item_->clear();
   bar_->redraw();
+  if (checked_) checked_();
 }
 
 MenuBar::MenuBar(int width, int height, int dpi, Click onClick)
@@ -143,6 +144,11 @@ MenuBar::MenuBar(int width, int height, int dpi, Click onClick)
     --level;
   }
   bar_.menu(items_.data());
+}
+
+void MenuBar::OnChecked(const std::function<void(std::size_t index)>& checked) {
+  for (std::size_t i = 0; i < entries_.size(); ++i)
+    entries_[i].OnChecked([checked, i] { checked(i); });
 }
 
 void MenuBar::Picked(Fl_Widget* widget, void* data) {

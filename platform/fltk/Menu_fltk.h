@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "core/Layout.h"
 #include "core/Ports.h"
@@ -27,10 +28,13 @@ class MenuItem : public IMenuItem {
   void Attach(Fl_Menu_Bar& bar, Fl_Menu_Item& item);
   bool Checked() const override;
   void SetChecked(bool on) override;
+  // Runs after every SetChecked.
+  void OnChecked(std::function<void()> checked) { checked_ = std::move(checked); }
 
  private:
   Fl_Menu_Bar* bar_ = nullptr;
   Fl_Menu_Item* item_ = nullptr;
+  std::function<void()> checked_;
 };
 
 class MenuBar {
@@ -44,6 +48,8 @@ class MenuBar {
 
   // The entry layout::kMenu[index].
   IMenuItem* ItemAt(std::size_t index) { return &entries_[index]; }
+  // Runs with the entry's index in layout::kMenu whenever the core sets a check mark.
+  void OnChecked(const std::function<void(std::size_t index)>& checked);
 
  private:
   static void Picked(Fl_Widget* widget, void* data);

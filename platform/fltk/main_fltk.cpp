@@ -11,7 +11,9 @@
 #include <exception>
 #include <thread>
 
+#include "core/AccessibleRows.h"
 #include "core/Form1.h"
+#include "platform/fltk/Accessible_fltk.h"
 #include "platform/fltk/AppInfo_fltk.h"
 #include "platform/fltk/Form1Host_fltk.h"
 #include "platform/fltk/FormWindow_fltk.h"
@@ -108,6 +110,13 @@ int Run() {
   IProfileStore& settings =
       !location.file.empty() ? static_cast<IProfileStore&>(store) : noSettings;
 
+  // The window as a screen reader reads it, on the accessibility bus once one answers.
+  AccessibleRows rows(host.Controls());
+  fltk::Accessible accessible(rows, host.Window(), app, app.Folder(), dpi);
+  rows.SetListener(&accessible);
+  host.Window().Menu().OnChecked(
+      [&accessible](std::size_t index) { accessible.CheckedChanged(index); });
+
   Form1Services services;
   services.window = &host.Window();
   services.topMost = &topMost;
@@ -115,6 +124,7 @@ int Run() {
   services.app = &app;
   services.hook = &hook;
   services.messageBox = &messageBox;
+  services.rowEvents = &rows;
   Form1 form(host.Controls(), services);
   host.Attach(form);
   Mod_IniFile::Attach({&settings, &messageBox, &settingsApp});
@@ -127,6 +137,7 @@ int Run() {
   if (!form.Unloaded()) {
     fonts.Join();
     host.Show();
+    accessible.Start();
     Fl::run();
   }
   return fltk::Failed() ? 1 : 0;

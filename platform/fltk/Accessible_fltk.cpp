@@ -1,0 +1,188 @@
+// The accessibility bus found without waiting, libSorvaneAtk.so loaded once it answers, and
+// the window, its menu and rows read for it; the module's main context runs from FLTK's loop.
+#include "platform/fltk/Accessible_fltk.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Window.H>
+#include <FL/x.H>
+#include <dlfcn.h>
+
+#include <cstdlib>
+
+#include "core/DisplayScale.h"
+#include "core/Layout.h"
+#include "platform/fltk/Guard_fltk.h"
+#include "platform/posix/Utf8_posix.h"
+
+namespace sorvane::fltk {
+namespace {
+
+// How long a bus that was announced may take to answer before it is left alone for this run.
+constexpr double kBusAnswerSeconds = 5.0;
+constexpr int kMaxAddress = 4096;
+// The window's first frame comes first (30 ms on the bench's machine): the bus is looked for,
+// and the module loaded once one answers, this long after the loop has started.
+constexpr double kLookAfterSeconds = 0.2;
+
+// The accessibility bus's address: AT_SPI_BUS_ADDRESS, or what the bus launcher put on the
+// root window (AT_SPI_BUS). Two round trips to the X server and no D-Bus call: a session bus
+// that hangs cannot hold the start-up.
+std::string AnnouncedBus() {
+  const char* disabled = std::getenv("NO_AT_BRIDGE");
+  if (disabled != nullptr && std::string(disabled) == "1") return {};
+  const char* given = std::getenv("AT_SPI_BUS_ADDRESS");
+  if (given != nullptr && *given != '\0') return given;
+  const Atom name = XInternAtom(fl_display, "AT_SPI_BUS", True);
+  if (name == None) return {};
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::string address;
+  if (XGetWindowProperty(fl_display, XRootWindow(fl_display, fl_screen), name, 0, kMaxAddress / 4,
+                         False, AnyPropertyType, &type, &format, &items, &after,
+                         &data) == Success &&
+      data != nullptr && format == 8)
+    address.assign(static_cast<const char*>(static_cast<void*>(data)), items);
+  if (data != nullptr) XFree(data);
+  return address;
+}
+
+a11y::ScreenRect Offset(const layout::LabelRect& r, int x, int y) {
+  return {x + r.x, y + r.y, r.width, r.height};
+}
+
+}  // namespace
+
+Accessible::Accessible(const AccessibleRows& rows, FormWindow& window, const IAppInfo& app,
+                       std::string folder, int dpi)
+    : rows_(rows), window_(window), app_(app), folder_(std::move(folder)), dpi_(dpi) {}
+
+Accessible::~Accessible() {
+  Fl::remove_timeout(&Accessible::Look, this);
+  bridge_.reset();
+  // Its GObject types cannot be taken back: the module stays until the process ends.
+  (void)module_.Release();
+}
+
+void Accessible::Start() {
+  if (!folder_.empty()) Fl::add_timeout(kLookAfterSeconds, &Accessible::Look, this);
+}
+
+void Accessible::Look(void* data) {
+  auto* self = static_cast<Accessible*>(data);
+  Guarded([self] {
+    self->address_ = AnnouncedBus();
+    if (self->address_.empty()) return;
+    self->probe_ =
+        std::make_unique<BusProbe>(self->address_, kBusAnswerSeconds, [self](bool answered) {
+          if (answered) self->Load();
+        });
+  });
+}
+
+void Accessible::Load() {
+  const std::string path =
+      folder_ == "/" ? folder_ + a11y::kModuleFile : folder_ + "/" + a11y::kModuleFile;
+  module_.Reset(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL));
+  if (!module_) return;
+  auto* start = reinterpret_cast<a11y::StartBridge>(dlsym(module_.Get(), a11y::kStartSymbol));
+  if (start == nullptr) return;
+  // The bridge connects to the bus that answered, and looks nowhere else.
+  (void)setenv("AT_SPI_BUS_ADDRESS", address_.c_str(), 1);
+  bridge_.reset(start(*this, *this));
+}
+
+void Accessible::CheckedChanged(std::size_t index) {
+  if (bridge_) bridge_->CheckedChanged(index);
+}
+
+void Accessible::RowRestarted(int row) {
+  const int previous = focused_;
+  focused_ = row;
+  if (bridge_) bridge_->RowRestarted(row, previous);
+}
+
+void Accessible::RowFinished(int row) {
+  if (bridge_) bridge_->RowFinished(row);
+}
+
+void Accessible::Wake(void* data) {
+  auto* self = static_cast<Accessible*>(data);
+  Guarded([self] {
+    if (self->bridge_) self->bridge_->Pump();
+  });
+}
+
+void Accessible::Ready(int, void* data) { Wake(data); }
+
+void Accessible::Watch(int fd, bool read, bool write) {
+  Fl::remove_fd(fd);
+  const int when = (read ? FL_READ : 0) | (write ? FL_WRITE : 0);
+  if (when != 0) Fl::add_fd(fd, when, &Accessible::Ready, this);
+}
+
+void Accessible::Unwatch(int fd) { Fl::remove_fd(fd); }
+
+void Accessible::WakeIn(int milliseconds) {
+  Fl::remove_timeout(&Accessible::Wake, this);
+  if (milliseconds >= 0) Fl::add_timeout(milliseconds / 1000.0, &Accessible::Wake, this);
+}
+
+std::string Accessible::AppName() const { return EncodeUtf8(app_.Title()); }
+
+std::string Accessible::Caption() const {
+  const Fl_Window* shown = fl_find(static_cast<Window>(window_.Handle()));
+  return shown != nullptr && shown->label() != nullptr ? shown->label() : std::string();
+}
+
+bool Accessible::Shown() const {
+  const Fl_Window* shown = fl_find(static_cast<Window>(window_.Handle()));
+  return shown != nullptr && shown->visible() != 0;
+}
+
+bool Accessible::Active() const {
+  ::Window focus = None;
+  int revert = 0;
+  XGetInputFocus(fl_display, &focus, &revert);
+  return focus != None && focus == static_cast<::Window>(window_.Handle());
+}
+
+a11y::ScreenRect Accessible::Frame() const {
+  const Fl_Window* shown = fl_find(static_cast<Window>(window_.Handle()));
+  if (shown == nullptr) return {0, 0, 0, 0};
+  return {shown->x(), shown->y(), shown->w(), shown->h()};
+}
+
+a11y::ScreenRect Accessible::MenuBar() const {
+  a11y::ScreenRect bar = Frame();
+  bar.height = layout::ToDevice(FormWindow::kMenuBarHeight, dpi_);
+  return bar;
+}
+
+a11y::ScreenRect Accessible::Rows() const {
+  const a11y::ScreenRect frame = Frame();
+  const int menu = layout::ToDevice(FormWindow::kMenuBarHeight, dpi_);
+  return {frame.x, frame.y + menu, frame.width, frame.height - menu};
+}
+
+std::string Accessible::EntryCaption(std::size_t index) const {
+  return EncodeUtf8(layout::kMenu[index].caption);
+}
+
+bool Accessible::Checked(std::size_t index) const {
+  return window_.Menu().ItemAt(index)->Checked();
+}
+
+std::string Accessible::RowName(int row) const { return EncodeUtf8(rows_.Name(row)); }
+
+std::string Accessible::RowValue(int row) const { return EncodeUtf8(rows_.Value(row)); }
+
+std::string Accessible::Shortcut(int row) const { return EncodeUtf8(rows_.Shortcut(row)); }
+
+a11y::ScreenRect Accessible::Row(int row) const {
+  const a11y::ScreenRect area = Rows();
+  return Offset(rows_.Bounds(row, dpi_), area.x, area.y);
+}
+
+}  // namespace sorvane::fltk

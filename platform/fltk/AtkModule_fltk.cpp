@@ -1,0 +1,190 @@
+// libSorvaneAtk.so: the window's accessible objects on the accessibility bus through ATK's
+// bridge, the bridge's GLib main context run from the program's event loop, and the two
+// moments told as the events a screen reader speaks.
+#include <atk-bridge.h>
+#include <atk/atk.h>
+#include <glib.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/fltk/AccessiblePorts_fltk.h"
+#include "platform/fltk/AtkTree_fltk.h"
+
+namespace sorvane::fltk::atk {
+namespace {
+
+// Rounds of dispatching in one pump before the rest waits for the next wake-up, so that a
+// source that is always ready cannot hold the window.
+constexpr int kMaxRounds = 16;
+
+AtkObject* root = nullptr;
+
+AtkObject* Root() { return root; }
+const gchar* ToolkitName() { return "FLTK"; }
+const gchar* ToolkitVersion() { return "1.3"; }
+
+// The bridge asks for signals by "toolkit:type:signal[:detail]" and hears them through an
+// emission hook on the type, as the GTK toolkit gives them.
+struct Listener {
+  guint signal;
+  gulong hook;
+};
+std::map<guint, Listener> listeners;
+guint nextListener = 1;
+
+guint AddListener(GSignalEmissionHook hook, const gchar* eventType) {
+  std::vector<std::string> parts;
+  std::string part;
+  for (const char* c = eventType; *c != '\0'; ++c) {
+    if (*c == ':') {
+      parts.push_back(part);
+      part.clear();
+    } else {
+      part += *c;
+    }
+  }
+  parts.push_back(part);
+  if (parts.size() < 3) return 0;
+  const GType type = g_type_from_name(parts[1].c_str());
+  if (type == 0) return 0;
+  // A type's signals are known once its class (or an interface's default vtable) exists; the
+  // reference is kept for the program's life.
+  if (g_type_fundamental(type) == g_type_fundamental(atk_component_get_type()))
+    (void)g_type_default_interface_ref(type);
+  else
+    (void)g_type_class_ref(type);
+  const guint signal = g_signal_lookup(parts[2].c_str(), type);
+  if (signal == 0) return 0;
+  const GQuark detail = parts.size() > 3 ? g_quark_from_string(parts[3].c_str()) : 0;
+  const gulong id = g_signal_add_emission_hook(signal, detail, hook, g_strdup(eventType), &g_free);
+  listeners[nextListener] = Listener{signal, id};
+  return nextListener++;
+}
+
+void RemoveListener(guint id) {
+  const auto it = listeners.find(id);
+  if (it == listeners.end()) return;
+  g_signal_remove_emission_hook(it->second.signal, it->second.hook);
+  listeners.erase(it);
+}
+
+void InstallUtil() {
+  auto* util = static_cast<AtkUtilClass*>(g_type_class_ref(atk_util_get_type()));
+  util->get_root = &Root;
+  util->get_toolkit_name = &ToolkitName;
+  util->get_toolkit_version = &ToolkitVersion;
+  util->add_global_event_listener = &AddListener;
+  util->remove_global_event_listener = &RemoveListener;
+}
+
+class Bridge final : public a11y::IBridge {
+ public:
+  Bridge(const a11y::IView& view, a11y::ILoop& loop) : tree_(view), loop_(loop) {}
+  // The bridge is left as it is: its leave-taking may wait on a bus that hangs, and closing
+  // the connection as the process ends tells the bus all the same.
+  ~Bridge() override {
+    for (const auto& [fd, events] : watched_) loop_.Unwatch(fd);
+    loop_.WakeIn(-1);
+    root = nullptr;
+    g_main_context_release(g_main_context_default());
+  }
+  Bridge(const Bridge&) = delete;
+  Bridge& operator=(const Bridge&) = delete;
+
+  bool Start() {
+    // The program's thread runs the default context from now on, and no other.
+    if (!g_main_context_acquire(g_main_context_default())) return false;
+    root = tree_.Root();
+    InstallUtil();
+    if (atk_bridge_adaptor_init(nullptr, nullptr) != 0) return false;
+    Pump();
+    return true;
+  }
+
+  void Pump() override {
+    GMainContext* context = g_main_context_default();
+    gint timeout = -1;
+    for (int round = 0; round < kMaxRounds; ++round) {
+      gint priority = 0;
+      (void)g_main_context_prepare(context, &priority);
+      gint count = 0;
+      while ((count = g_main_context_query(context, priority, &timeout, fds_.data(),
+                                           static_cast<gint>(fds_.size()))) >
+             static_cast<gint>(fds_.size()))
+        fds_.resize(static_cast<std::size_t>(count));
+      // Whatever is ready now; the loop waits for the rest.
+      (void)g_poll(fds_.data(), static_cast<guint>(count), 0);
+      if (!g_main_context_check(context, priority, fds_.data(), count)) {
+        Watch(static_cast<std::size_t>(count), timeout);
+        return;
+      }
+      g_main_context_dispatch(context);
+    }
+    Watch(0, 0);
+  }
+
+  void RowRestarted(int row, int previous) override {
+    if (previous >= 0 && previous != row)
+      atk_object_notify_state_change(tree_.Row(previous), ATK_STATE_FOCUSED, FALSE);
+    atk_object_notify_state_change(tree_.Row(row), ATK_STATE_FOCUSED, TRUE);
+    Pump();
+  }
+
+  void RowFinished(int row) override {
+    g_object_notify(static_cast<GObject*>(static_cast<void*>(tree_.Row(row))), "accessible-value");
+    Pump();
+  }
+
+  void CheckedChanged(std::size_t index) override {
+    AtkStateSet* states = atk_object_ref_state_set(tree_.Entry(index));
+    const gboolean on = atk_state_set_contains_state(states, ATK_STATE_CHECKED);
+    g_object_unref(states);
+    atk_object_notify_state_change(tree_.Entry(index), ATK_STATE_CHECKED, on);
+    Pump();
+  }
+
+ private:
+  // Tells the loop about the descriptors of the last query (the first `count` of fds_) and the
+  // wake-up; with no count the descriptors stay as they were. A descriptor may come more than
+  // once: D-Bus watches reading and writing apart.
+  void Watch(std::size_t count, gint timeout) {
+    if (count > 0 || timeout != 0) {
+      std::map<int, gushort> now;
+      for (std::size_t i = 0; i < count; ++i)
+        now[fds_[i].fd] = static_cast<gushort>(now[fds_[i].fd] | fds_[i].events);
+      for (const auto& [fd, events] : watched_)
+        if (now.count(fd) == 0) loop_.Unwatch(fd);
+      for (const auto& [fd, events] : now) {
+        const auto old = watched_.find(fd);
+        if (old != watched_.end() && old->second == events) continue;
+        loop_.Watch(fd, (events & (G_IO_IN | G_IO_PRI | G_IO_HUP | G_IO_ERR)) != 0,
+                    (events & G_IO_OUT) != 0);
+      }
+      watched_ = std::move(now);
+    }
+    loop_.WakeIn(timeout);
+  }
+
+  Tree tree_;
+  a11y::ILoop& loop_;
+  std::vector<GPollFD> fds_ = std::vector<GPollFD>(8);
+  std::map<int, gushort> watched_;  // each descriptor with what it waits for
+};
+
+}  // namespace
+}  // namespace sorvane::fltk::atk
+
+extern "C" __attribute__((visibility("default"))) sorvane::fltk::a11y::IBridge* SorvaneAtkStart(
+    sorvane::fltk::a11y::IView& view, sorvane::fltk::a11y::ILoop& loop) {
+  try {
+    auto bridge = std::make_unique<sorvane::fltk::atk::Bridge>(view, loop);
+    if (!bridge->Start()) return nullptr;
+    return bridge.release();
+  } catch (...) {
+    return nullptr;
+  }
+}

@@ -1,0 +1,327 @@
+// The accessible objects as GObject types of ATK: every object answers for its name, role,
+// children, states and place from the view at the moment it is asked; a row also answers for
+// its value.
+#include "platform/fltk/AtkTree_fltk.h"
+
+#include <cstdlib>
+
+#include "core/Layout.h"
+
+namespace sorvane::fltk::atk {
+namespace {
+
+// The GObject instance of every object: ATK's own, and the node it speaks for.
+struct Object {
+  AtkObject parent;
+  Node* node;
+};
+struct ObjectClass {
+  AtkObjectClass parent;
+};
+
+// GLib calls in from C: nothing may be thrown back to it.
+template <typename Result, typename Work>
+Result Caught(Result fallback, Work work) noexcept {
+  try {
+    return work();
+  } catch (...) {
+    return fallback;
+  }
+}
+
+Node* NodeOf(void* instance) { return static_cast<Object*>(instance)->node; }
+
+const gchar* Name(AtkObject* object) {
+  return Caught<const gchar*>(nullptr, [object]() -> const gchar* {
+    Node& node = *NodeOf(object);
+    const a11y::IView& view = *node.view;
+    switch (node.kind) {
+      case Kind::Application:
+        node.name = view.AppName();
+        break;
+      case Kind::Frame:
+        node.name = view.Caption();
+        break;
+      case Kind::Menu:
+      case Kind::MenuEntry:
+        node.name = view.EntryCaption(static_cast<std::size_t>(node.index));
+        break;
+      case Kind::Row:
+        node.name = view.RowName(node.index);
+        break;
+      case Kind::MenuBar:
+      case Kind::Separator:
+      case Kind::Rows:
+        return nullptr;
+    }
+    return node.name.c_str();
+  });
+}
+
+gint ChildCount(AtkObject* object) { return static_cast<gint>(NodeOf(object)->children.size()); }
+
+AtkObject* RefChild(AtkObject* object, gint i) {
+  const std::vector<Node*>& children = NodeOf(object)->children;
+  if (i < 0 || static_cast<std::size_t>(i) >= children.size()) return nullptr;
+  return static_cast<AtkObject*>(g_object_ref(children[static_cast<std::size_t>(i)]->object));
+}
+
+gint IndexInParent(AtkObject* object) {
+  const Node& node = *NodeOf(object);
+  return node.parent != nullptr ? node.indexInParent : -1;
+}
+
+// Every object shows while the window does; only a row takes the focus, the one last restarted.
+AtkStateSet* RefStates(AtkObject* object) {
+  AtkStateSet* states = atk_state_set_new();
+  (void)Caught(0, [&] {
+    const Node& node = *NodeOf(object);
+    const a11y::IView& view = *node.view;
+    if (node.kind == Kind::Application) return 0;
+    atk_state_set_add_state(states, ATK_STATE_ENABLED);
+    atk_state_set_add_state(states, ATK_STATE_SENSITIVE);
+    if (view.Shown()) {
+      atk_state_set_add_state(states, ATK_STATE_VISIBLE);
+      atk_state_set_add_state(states, ATK_STATE_SHOWING);
+    }
+    switch (node.kind) {
+      case Kind::Frame:
+        if (view.Active()) atk_state_set_add_state(states, ATK_STATE_ACTIVE);
+        break;
+      case Kind::MenuEntry:
+        if (layout::kMenu[static_cast<std::size_t>(node.index)].checkable) {
+          atk_state_set_add_state(states, ATK_STATE_CHECKABLE);
+          if (view.Checked(static_cast<std::size_t>(node.index)))
+            atk_state_set_add_state(states, ATK_STATE_CHECKED);
+        }
+        break;
+      case Kind::Row:
+        atk_state_set_add_state(states, ATK_STATE_FOCUSABLE);
+        if (view.Current() == node.index) atk_state_set_add_state(states, ATK_STATE_FOCUSED);
+        if (view.State(node.index) == RowState::Running)
+          atk_state_set_add_state(states, ATK_STATE_BUSY);
+        break;
+      case Kind::Application:
+      case Kind::MenuBar:
+      case Kind::Menu:
+      case Kind::Separator:
+      case Kind::Rows:
+        break;
+    }
+    return 0;
+  });
+  return states;
+}
+
+const char* StateText(RowState state) {
+  switch (state) {
+    case RowState::NotStarted:
+      return "not-started";
+    case RowState::Running:
+      return "running";
+    case RowState::Finished:
+      return "finished";
+  }
+  return "";
+}
+
+AtkAttributeSet* Attribute(AtkAttributeSet* set, const char* name, const std::string& value) {
+  auto* attribute = static_cast<AtkAttribute*>(g_malloc(sizeof(AtkAttribute)));
+  attribute->name = g_strdup(name);
+  attribute->value = g_strdup(value.c_str());
+  return g_slist_append(set, attribute);
+}
+
+// A row's state in words, and its key as a shortcut, as web pages give them (keyshortcuts).
+AtkAttributeSet* Attributes(AtkObject* object) {
+  return Caught<AtkAttributeSet*>(nullptr, [object]() -> AtkAttributeSet* {
+    const Node& node = *NodeOf(object);
+    if (node.kind != Kind::Row) return nullptr;
+    AtkAttributeSet* set = Attribute(nullptr, "state", StateText(node.view->State(node.index)));
+    return Attribute(set, "keyshortcuts", node.view->Shortcut(node.index));
+  });
+}
+
+a11y::ScreenRect ScreenRectOf(const Node& node) {
+  const a11y::IView& view = *node.view;
+  switch (node.kind) {
+    case Kind::Frame:
+      return view.Frame();
+    case Kind::MenuBar:
+    case Kind::Menu:
+      return view.MenuBar();
+    case Kind::Rows:
+      return view.Rows();
+    case Kind::Row:
+      return view.Row(node.index);
+    case Kind::Application:
+    case Kind::MenuEntry:
+    case Kind::Separator:
+      break;
+  }
+  return {0, 0, 0, 0};
+}
+
+void Extents(AtkComponent* component, gint* x, gint* y, gint* width, gint* height,
+             AtkCoordType coords) {
+  const a11y::ScreenRect r = Caught(a11y::ScreenRect{0, 0, 0, 0}, [&] {
+    const Node& node = *NodeOf(component);
+    a11y::ScreenRect rect = ScreenRectOf(node);
+    a11y::ScreenRect origin{0, 0, 0, 0};
+    if (coords == ATK_XY_WINDOW) origin = node.view->Frame();
+    if (coords == ATK_XY_PARENT && node.parent != nullptr) origin = ScreenRectOf(*node.parent);
+    rect.x -= origin.x;
+    rect.y -= origin.y;
+    return rect;
+  });
+  *x = r.x;
+  *y = r.y;
+  *width = r.width;
+  *height = r.height;
+}
+
+double Seconds(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+
+// Deprecated in ATK, but what ATK's own accessible-value property reads.
+void CurrentValue(AtkValue* value, GValue* result) {
+  const double seconds = Caught(0.0, [value] {
+    const Node& node = *NodeOf(value);
+    return Seconds(node.view->RowValue(node.index));
+  });
+  *result = GValue{};
+  g_value_init(result, G_TYPE_DOUBLE);
+  g_value_set_double(result, seconds);
+}
+
+void ValueAndText(AtkValue* value, gdouble* number, gchar** text) {
+  const std::string shown = Caught(std::string(), [value] {
+    const Node& node = *NodeOf(value);
+    return node.view->RowValue(node.index);
+  });
+  if (number != nullptr) *number = Seconds(shown);
+  if (text != nullptr) *text = g_strdup(shown.c_str());
+}
+
+void InitClass(gpointer klass, gpointer) {
+  auto* object = static_cast<AtkObjectClass*>(klass);
+  object->get_name = &Name;
+  object->get_n_children = &ChildCount;
+  object->ref_child = &RefChild;
+  object->get_index_in_parent = &IndexInParent;
+  object->ref_state_set = &RefStates;
+  object->get_attributes = &Attributes;
+}
+
+void InitComponent(gpointer iface, gpointer) {
+  static_cast<AtkComponentIface*>(iface)->get_extents = &Extents;
+}
+
+void InitValue(gpointer iface, gpointer) {
+  auto* value = static_cast<AtkValueIface*>(iface);
+  value->get_current_value = &CurrentValue;
+  value->get_value_and_text = &ValueAndText;
+}
+
+// Every object is a component; a row is a value besides.
+GType ObjectType() {
+  static const GType type = [] {
+    GTypeInfo info{};
+    info.class_size = sizeof(ObjectClass);
+    info.class_init = &InitClass;
+    info.instance_size = sizeof(Object);
+    const GType t =
+        g_type_register_static(atk_object_get_type(), "SorvaneAccessible", &info, GTypeFlags{});
+    GInterfaceInfo component{};
+    component.interface_init = &InitComponent;
+    g_type_add_interface_static(t, atk_component_get_type(), &component);
+    return t;
+  }();
+  return type;
+}
+
+GType RowType() {
+  static const GType type = [] {
+    GTypeInfo info{};
+    info.class_size = sizeof(ObjectClass);
+    info.instance_size = sizeof(Object);
+    const GType t =
+        g_type_register_static(ObjectType(), "SorvaneAccessibleRow", &info, GTypeFlags{});
+    GInterfaceInfo value{};
+    value.interface_init = &InitValue;
+    g_type_add_interface_static(t, atk_value_get_type(), &value);
+    return t;
+  }();
+  return type;
+}
+
+AtkRole RoleOf(Kind kind) {
+  switch (kind) {
+    case Kind::Application:
+      return ATK_ROLE_APPLICATION;
+    case Kind::Frame:
+      return ATK_ROLE_FRAME;
+    case Kind::MenuBar:
+      return ATK_ROLE_MENU_BAR;
+    case Kind::Menu:
+      return ATK_ROLE_MENU;
+    case Kind::MenuEntry:
+      return ATK_ROLE_MENU_ITEM;
+    case Kind::Separator:
+      return ATK_ROLE_SEPARATOR;
+    case Kind::Rows:
+      return ATK_ROLE_LIST;
+    case Kind::Row:
+      return ATK_ROLE_LIST_ITEM;
+  }
+  return ATK_ROLE_UNKNOWN;
+}
+
+}  // namespace
+
+Tree::Tree(const a11y::IView& view) : view_(view) {
+  root_ = Add(Kind::Application, 0, nullptr);
+  Node* frame = Add(Kind::Frame, 0, root_);
+  Node* bar = Add(Kind::MenuBar, 0, frame);
+  Node* parent = bar;
+  for (std::size_t i = 0; i < layout::kMenu.size(); ++i) {
+    const layout::MenuEntry& entry = layout::kMenu[i];
+    const bool opensSubmenu =
+        i + 1 < layout::kMenu.size() && layout::kMenu[i + 1].level > entry.level;
+    const Kind kind = opensSubmenu      ? Kind::Menu
+                      : entry.separator ? Kind::Separator
+                                        : Kind::MenuEntry;
+    Node* node = Add(kind, static_cast<int>(i), entry.level == 0 ? bar : parent);
+    if (kind == Kind::MenuEntry && entry.checkable)
+      atk_object_set_role(node->object, ATK_ROLE_CHECK_MENU_ITEM);
+    if (opensSubmenu) parent = node;
+    entries_.push_back(node);
+  }
+  Node* list = Add(Kind::Rows, 0, frame);
+  for (int row = 0; row < layout::kRows; ++row) rows_.push_back(Add(Kind::Row, row, list));
+}
+
+Tree::~Tree() {
+  for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it) g_object_unref((*it)->object);
+}
+
+Node* Tree::Add(Kind kind, int index, Node* parent) {
+  auto node = std::make_unique<Node>();
+  node->kind = kind;
+  node->index = index;
+  node->view = &view_;
+  auto* object =
+      static_cast<Object*>(g_object_new(kind == Kind::Row ? RowType() : ObjectType(), nullptr));
+  object->node = node.get();
+  node->object = &object->parent;
+  atk_object_set_role(node->object, RoleOf(kind));
+  if (parent != nullptr) {
+    node->parent = parent;
+    node->indexInParent = static_cast<int>(parent->children.size());
+    parent->children.push_back(node.get());
+    atk_object_set_parent(node->object, parent->object);
+  }
+  nodes_.push_back(std::move(node));
+  return nodes_.back().get();
+}
+
+}  // namespace sorvane::fltk::atk

@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# Runs one end-to-end case of the Linux program on the accessibility bus: a11y_case.sh <case>.
+# Each case has its display, its session bus and its accessibility bus.
+source "$(dirname "$0")/lib.sh"
+
+readonly WALKER="$(dirname "$0")/atspi_walker.py"
+# Every row's duration, F1 to F12.
+readonly DURATIONS=(2 8 30 45 60 90 120 180 240 300 600 900)
+
+install_a11y_app() {
+  local settings=("[FTimer]") i
+  for i in "${!DURATIONS[@]}"; do settings+=("F$((i + 1))=${DURATIONS[i]}"); done
+  install_app "${settings[@]}"
+  cp "$SORVANE_BIN_DIR/libSorvaneAtk.so" "$APP/"
+}
+
+# The accessibility bus as a desktop session starts it: the launcher on the session bus puts
+# the bus's address on the root window.
+start_a11y_bus() {
+  start_session_bus
+  /usr/libexec/at-spi-bus-launcher --launch-immediately >"$WORK/a11y.log" 2>&1 &
+  A11Y_PID=$!
+  PIDS+=($A11Y_PID)
+  poll $TIMEOUT bash -c "xprop -root AT_SPI_BUS | grep -q 'unix:'" ||
+    fail "no accessibility bus announced: $(cat "$WORK/a11y.log")"
+}
+
+walker() { /usr/bin/python3 "$WALKER" "$@" || fail "walker $1"; }
+
+# The tree a screen reader reads, the in-front switch's check mark, and the events.
+case_a11y_tree() {
+  install_a11y_app
+  start_a11y_bus
+  start_app
+  walker tree "$CAPTION" "${DURATIONS[@]}"
+  grep -q libSorvaneAtk "/proc/$APP_PID/maps" || fail "the module was not loaded"
+  open_menu
+  read_bands
+  click_band 1
+  poll $TIMEOUT is_above || fail "not in front after the switch"
+  walker checked 1
+  open_menu
+  read_bands
+  click_band 1
+  poll $TIMEOUT not_above || fail "still in front after switching back"
+  walker checked 0
+}
+
+case_a11y_events() {
+  install_a11y_app
+  start_a11y_bus
+  start_app
+  walker events
+  probe close "$WID"
+  wait_exit 0
+}
+
+# A socket that accepts every connection and never says a word.
+start_silent_bus() {
+  local socket="$WORK/silent.sock"
+  /usr/bin/python3 -c '
+import socket, sys, time
+s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+s.bind(sys.argv[1]); s.listen(16)
+held = []
+while True:
+    held.append(s.accept()[0])
+' "$socket" &
+  PIDS+=($!)
+  poll $TIMEOUT test -S "$socket" || fail "no silent socket"
+  SILENT="unix:path=$socket"
+}
+
+# The window opens, counts and closes as ever, whatever the buses do.
+window_works() {
+  xdotool key F1
+  wait_cyan 0 98 || fail "F1 did not restart row 0"
+  xdotool key F2
+  wait_cyan 1 98 || fail "F2 did not restart row 1"
+  poll $TIMEOUT bash -c "[ \"\$('$XPROBE' cyan $(bar_x) $(bar_probe_y 0) 100 | cut -d' ' -f1)\" = 0 ]" ||
+    fail "row 0 did not count down"
+  probe close "$WID"
+  wait_exit 0
+}
+
+# The module and GLib stay out of a program that has found no bus to speak to.
+module_not_loaded() {
+  if grep -qE "libSorvaneAtk|libglib" "/proc/$APP_PID/maps"; then fail "accessibility loaded"; fi
+}
+
+# No session bus and no accessibility bus at all.
+case_a11y_no_bus() {
+  install_a11y_app
+  APP_ENV=(-u DBUS_SESSION_BUS_ADDRESS -u AT_SPI_BUS_ADDRESS)
+  start_app
+  module_not_loaded
+  window_works
+}
+
+# A session bus and an accessibility bus that both accept and never answer.
+case_a11y_silent_bus() {
+  install_a11y_app
+  start_silent_bus
+  APP_ENV=("DBUS_SESSION_BUS_ADDRESS=$SILENT" "AT_SPI_BUS_ADDRESS=$SILENT")
+  start_app
+  module_not_loaded
+  window_works
+}
+
+# The accessibility bus goes away while the program runs: it goes on counting.
+case_a11y_bus_gone() {
+  install_a11y_app
+  start_a11y_bus
+  start_app
+  walker tree "$CAPTION" "${DURATIONS[@]}"
+  local daemon
+  daemon=$(pgrep -P "$A11Y_PID" dbus-daemon) || fail "no accessibility bus daemon"
+  kill "$daemon" "$A11Y_PID"
+  poll $TIMEOUT bash -c "! kill -0 $daemon 2>/dev/null" || fail "the bus did not go"
+  window_works
+}
+
+[ $# = 1 ] && declare -F "case_$1" >/dev/null || { echo "usage: $0 <case>" >&2; exit 2; }
+start_display
+"case_$1"
+echo "PASS: $1"

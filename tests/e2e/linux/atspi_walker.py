@@ -1,0 +1,265 @@
+#!/usr/bin/python3
+"""Reads Sorvane on the accessibility bus as a screen reader does, through AT-SPI.
+
+  atspi_walker.py tree CAPTION DURATION...   prints the tree and checks it before any key
+  atspi_walker.py checked 0|1                waits for the in-front entry's check mark
+  atspi_walker.py events                     presses F2 (8 s) then F1 (2 s) and checks the
+                                             events: one per restart, one per zero, none per tick
+
+Every wait polls with a time limit; the verdict is the exit status, the reason on stderr.
+"""
+import faulthandler
+import subprocess
+import sys
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, GLib  # noqa: E402
+
+TIMEOUT = 30
+APP = "Sorvane"
+MENU = ["メニュー", "常に手前に表示", "閉じる"]
+
+
+def fail(message):
+    print("FAIL: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+def run_loop(seconds, done=lambda: False):
+    """Runs the main loop (which delivers events) until done() or the time is up."""
+    end = time.monotonic() + seconds
+    context = GLib.MainContext.default()
+    while time.monotonic() < end and not done():
+        context.iteration(False)
+        time.sleep(0.01)
+    return done()
+
+
+def find_app():
+    end = time.monotonic() + TIMEOUT
+    while time.monotonic() < end:
+        desktop = Atspi.get_desktop(0)
+        for i in range(desktop.get_child_count()):
+            app = desktop.get_child_at_index(i)
+            # The library's cache stays on: without it, an event that comes in while the loop
+            # runs makes the library call the program from inside its own dispatch, which
+            # deadlocks. What may change is read after clearing the object's cache.
+            if app is not None and app.get_name() == APP:
+                return app
+        time.sleep(0.1)
+    fail("no application named %s on the accessibility bus" % APP)
+
+
+def children(node):
+    return [node.get_child_at_index(i) for i in range(node.get_child_count())]
+
+
+def states(node):
+    node.clear_cache()
+    names = []
+    for state in node.get_state_set().get_states():
+        names.append(Atspi.StateType(state).value_nick)
+    return sorted(names)
+
+
+def extents(node):
+    r = node.get_extents(Atspi.CoordType.SCREEN)
+    return (r.x, r.y, r.width, r.height)
+
+
+def value_text(row):
+    return Atspi.Value.get_text(row)
+
+
+def attributes(node):
+    node.clear_cache()
+    return node.get_attributes() or {}
+
+
+def parts(app):
+    """The frame, the menu bar, the drop-down, its entries and the rows, by the tree's shape."""
+    kids = children(app)
+    if len(kids) != 1:
+        fail("the application has %d children" % len(kids))
+    frame = kids[0]
+    frame_kids = children(frame)
+    if [k.get_role() for k in frame_kids] != [Atspi.Role.MENU_BAR, Atspi.Role.LIST]:
+        fail("frame children: %s" % [k.get_role_name() for k in frame_kids])
+    bar, rows_list = frame_kids
+    menus = children(bar)
+    if len(menus) != 1:
+        fail("menu bar children: %d" % len(menus))
+    entries = children(menus[0])
+    return frame, bar, menus[0], entries, children(rows_list)
+
+
+def print_tree(node, depth=0):
+    line = "  " * depth + node.get_role_name()
+    name = node.get_name()
+    if name:
+        line += ' "%s"' % name
+    if node.get_role() != Atspi.Role.APPLICATION:
+        line += " [%s]" % " ".join(states(node))
+    if node.get_role() in (Atspi.Role.FRAME, Atspi.Role.MENU_BAR, Atspi.Role.LIST,
+                           Atspi.Role.LIST_ITEM):
+        line += " at %d,%d %dx%d" % extents(node)
+    if node.get_role() == Atspi.Role.LIST_ITEM:
+        attrs = attributes(node)
+        line += ' value "%s" state=%s keys=%s' % (value_text(node), attrs.get("state"),
+                                                  attrs.get("keyshortcuts"))
+    print(line)
+    for child in children(node):
+        print_tree(child, depth + 1)
+
+
+def expected_name(row, duration):
+    return ("F%d  " % (row + 1))[:4] + "(%ss)" % duration
+
+
+def check_tree(caption, durations):
+    app = find_app()
+    print_tree(app)
+    frame, bar, menu, entries, rows = parts(app)
+    if frame.get_role() != Atspi.Role.FRAME or frame.get_name() != caption:
+        fail("frame: %s %r" % (frame.get_role_name(), frame.get_name()))
+    if "showing" not in states(frame):
+        fail("the frame does not show: %s" % states(frame))
+    if menu.get_role() != Atspi.Role.MENU or menu.get_name() != MENU[0]:
+        fail("menu: %s %r" % (menu.get_role_name(), menu.get_name()))
+    shape = [(e.get_role(), e.get_name()) for e in entries]
+    want = [(Atspi.Role.CHECK_MENU_ITEM, MENU[1]), (Atspi.Role.SEPARATOR, ""),
+            (Atspi.Role.MENU_ITEM, MENU[2])]
+    if shape != want:
+        fail("drop-down entries: %s" % shape)
+    if "checkable" not in states(entries[0]) or "checked" in states(entries[0]):
+        fail("in-front entry before any switch: %s" % states(entries[0]))
+    if len(rows) != 12:
+        fail("%d rows" % len(rows))
+    fx, fy, fw, fh = extents(frame)
+    bx, by, bw, bh = extents(bar)
+    last_bottom = by + bh
+    for i, row in enumerate(rows):
+        name = row.get_name()
+        if name != expected_name(i, durations[i]):
+            fail("row %d named %r" % (i, name))
+        attrs = attributes(row)
+        if (value_text(row), attrs.get("state"), attrs.get("keyshortcuts")) != \
+                ("0", "not-started", "F%d" % (i + 1)):
+            fail("row %d before any key: %r %s" % (i, value_text(row), attrs))
+        if "focused" in states(row) or "busy" in states(row):
+            fail("row %d before any key: %s" % (i, states(row)))
+        x, y, w, h = extents(row)
+        if not (fx <= x and x + w <= fx + fw and last_bottom <= y and y + h <= fy + fh):
+            fail("row %d at %s, outside the frame %s below the previous one" %
+                 ((i, (x, y, w, h), (fx, fy, fw, fh))))
+        last_bottom = y + h
+
+
+def wait_checked(want):
+    app = find_app()
+    entry = parts(app)[3][0]
+    end = time.monotonic() + TIMEOUT
+    while time.monotonic() < end:
+        if ("checked" in states(entry)) == want:
+            print("in-front entry: %s" % " ".join(states(entry)))
+            return
+        time.sleep(0.05)
+    fail("in-front entry not %s: %s" % ("checked" if want else "unchecked", states(entry)))
+
+
+class Events:
+    """The program's events, as (kind, row, detail) with the row's index in the list."""
+
+    def __init__(self, app):
+        self.seen = []
+        self.pid = app.get_process_id()
+        self.listener = Atspi.EventListener.new(self.heard)
+        for kind in ("object:", "window:", "focus:"):
+            self.listener.register(kind)
+
+    def heard(self, event):
+        try:
+            source = event.source
+            if source.get_process_id() != self.pid:
+                return
+            row = source.get_index_in_parent() if source.get_role() == Atspi.Role.LIST_ITEM \
+                else -1
+            self.seen.append((event.type, row, event.detail1))
+            print("event %s row %d detail %d" % (event.type, row, event.detail1))
+        except GLib.Error as error:
+            self.seen.append(("unreadable", -1, 0))
+            print("event from an object that cannot be read: %s" % error)
+
+    def wait_for(self, kind, row, detail=None):
+        def found():
+            return any(k.startswith(kind) and r == row and (detail is None or d == detail)
+                       for k, r, d in self.seen)
+        return run_loop(TIMEOUT, found)
+
+
+def press(key):
+    subprocess.run(["xdotool", "key", key], check=True)
+
+
+def check_events():
+    app = find_app()
+    rows = parts(app)[4]
+    events = Events(app)
+    # A call that the program answers only after it has taken in the registration: the bus
+    # keeps the order of what reaches the program.
+    extents(rows[0])
+    run_loop(0.2)
+    press("F2")
+    if not events.wait_for("object:state-changed:focused", 1, 1):
+        fail("no focus event for row 1 after F2: %s" % events.seen)
+    if "focused" not in states(rows[1]) or attributes(rows[1]).get("state") != "running":
+        fail("row 1 after F2: %s %s" % (states(rows[1]), attributes(rows[1])))
+    # The row counts down for three seconds with nothing said.
+    before = float(value_text(rows[1]))
+    events.seen.clear()
+    run_loop(3.0)
+    after = float(value_text(rows[1]))
+    if events.seen:
+        fail("events while the row counted down: %s" % events.seen)
+    if not 2 <= before - after <= 4:
+        fail("row 1 went from %s to %s in three seconds" % (before, after))
+    print("row 1 counted from %g to %g in 3 s with no event" % (before, after))
+    if not events.wait_for("object:property-change:accessible-value", 1):
+        fail("no value event for row 1 at zero: %s" % events.seen)
+    if value_text(rows[1]) != "0" or attributes(rows[1]).get("state") != "finished":
+        fail("row 1 at zero: %r %s" % (value_text(rows[1]), attributes(rows[1])))
+    press("F1")
+    if not events.wait_for("object:property-change:accessible-value", 0):
+        fail("no value event for row 0 at zero: %s" % events.seen)
+    # Every event the program sent, in order: the focus leaving row 1, and row 0 reaching zero
+    # after the focus came to it.
+    want = [("object:property-change:accessible-value", 1, 0),
+            ("object:state-changed:focused", 1, 0),
+            ("object:state-changed:focused", 0, 1),
+            ("object:property-change:accessible-value", 0, 0)]
+    if events.seen != want:
+        fail("events: %s, wanted %s" % (events.seen, want))
+
+
+def main():
+    sys.stdout.reconfigure(line_buffering=True)
+    # A call that never returns ends the walker with where it hung.
+    faulthandler.dump_traceback_later(int(__import__("os").environ.get("WALKER_HANG", 4 * TIMEOUT)), exit=True)
+    Atspi.init()
+    if len(sys.argv) >= 3 and sys.argv[1] == "tree":
+        check_tree(sys.argv[2], sys.argv[3:])
+    elif len(sys.argv) == 3 and sys.argv[1] == "checked":
+        wait_checked(sys.argv[2] == "1")
+    elif len(sys.argv) == 2 and sys.argv[1] == "events":
+        check_events()
+    else:
+        print(__doc__, file=sys.stderr)
+        return 2
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
