@@ -4,10 +4,12 @@
 # tests under Xvfb and under Wine, the sanitizer build and the fuzz targets.
 #
 # Every suite is a set of CTest tests, and each test stage writes CTest's JUnit file, from which
-# the tally is taken. The builds run side by side, then the test stages do, each with ctest -j
-# <cores>; a stage's output is printed whole once it has ended, in the order of the stages, with
-# its time. Every stage is part of the verdict: a stage whose script is missing fails the run, and
-# so does a build that fails (the tests that need it count as failed).
+# the tally is taken. Every stage starts at once: a test stage waits for the build it needs, then
+# runs its tests side by side (ctest -j <cores>). The builds and the stages that only load the
+# processors run at a lower priority than the end-to-end stages, whose cases wait on the clock. A
+# stage's output is printed whole once it has ended, in the order of the stages, with its time.
+# Every stage is part of the verdict: a stage whose script is missing fails the run, and so does a
+# build that fails (the stages that need it count as failed).
 # Ends with one line, "sorvane: N passed, M failed".
 # Usage: scripts/test.sh [--no-fuzz]
 set -uo pipefail
@@ -39,10 +41,13 @@ present() {
 }
 script() { present "$1" && "$@"; }
 
-# built <stage>: whether a build stage has ended well; says so when not.
+# built <stage>: waits for a build stage to end; fails, saying so, unless it ended well.
 built() {
-  [ "$(cut -d' ' -f1 "$results/$1.status" 2>/dev/null)" = 0 ] && return 0
-  echo "not run: the $1 stage failed"
+  local since=$SECONDS
+  while [ ! -f "$results/$1.status" ]; do sleep 1; done
+  [ $((SECONDS - since)) -eq 0 ] || echo "(waited $((SECONDS - since)) s for the $1 build)"
+  [ "$(cut -d' ' -f1 "$results/$1.status")" = 0 ] && return 0
+  echo "not run: the $1 build failed"
   return 1
 }
 
@@ -69,8 +74,9 @@ test_win32() { built win32 && tests_of build/win32; }
 test_sanitize() { built sanitize && script scripts/sanitize.sh --output-junit "$junit"; }
 test_fuzz() { built fuzz && script scripts/fuzz.sh --output-junit "$junit"; }
 
-# start <id> <name> <function>: starts a stage in the background, in a process group of its own,
-# its output kept in its log; a test stage writes its JUnit file to $junit.
+# start <id> <name> <function> [low]: starts a stage in the background, in a process group of its
+# own (at a lower priority with "low"), its output kept in its log; a test stage writes its JUnit
+# file to $junit. Its status, "<exit status> <seconds>", is written once it has ended.
 ids=()
 names=()
 start() {
@@ -78,10 +84,12 @@ start() {
   names+=("$2")
   set -m
   (
+    [ "${4:-}" != low ] || renice -n 10 -p "$BASHPID" >/dev/null
     export junit=$results/$1.xml
     began=$SECONDS
     "$3" >"$results/$1.log" 2>&1 </dev/null
-    echo "$? $((SECONDS - began))" >"$results/$1.status"
+    echo "$? $((SECONDS - began))" >"$results/$1.status.new"
+    mv "$results/$1.status.new" "$results/$1.status"
   ) &
   pids+=($!)
   set +m
@@ -134,26 +142,23 @@ echo "=== dependencies"
 bash scripts/install-deps.sh all || { echo "dependency install failed"; exit 1; }
 began=$SECONDS
 
-start linux "linux build" build_linux
-start win32 "win32 build" build_win32
-start win32-unit "win32-unit build (the core's unit tests cross-built for Windows)" build_win32_unit
-start sanitize "sanitize build" build_sanitize
-[ "$fuzz" -eq 0 ] || start fuzz "fuzz build" build_fuzz
-builds=${#ids[@]}
-for ((i = 0; i < builds; i++)); do finish "$i"; done
-
-start test-format "every C++ file formatted by .clang-format" test_format
-start test-includes "no platform header in the core" test_includes
+start linux "linux build" build_linux low
+start win32 "win32 build" build_win32 low
+start win32-unit "win32-unit build (the core's unit tests cross-built for Windows)" build_win32_unit low
+start sanitize "sanitize build" build_sanitize low
+[ "$fuzz" -eq 0 ] || start fuzz "fuzz build" build_fuzz low
+start test-format "every C++ file formatted by .clang-format" test_format low
+start test-includes "no platform header in the core" test_includes low
 start test-linux "linux tests: unit, faults, end-to-end and hostile under Xvfb" test_linux
 start test-win32-unit "win32 unit tests under Wine (the core as the Windows program ships it)" \
-  test_win32_unit
+  test_win32_unit low
 start test-win32 "win32 end-to-end and hostile under Wine" test_win32
-start test-sanitize "unit tests under ASan and UBSan" test_sanitize
-[ "$fuzz" -eq 0 ] || start test-fuzz "fuzz targets: corpus replayed, then a fixed-seed run" test_fuzz
-for ((i = builds; i < ${#ids[@]}; i++)); do finish "$i"; done
+start test-sanitize "unit tests under ASan and UBSan" test_sanitize low
+[ "$fuzz" -eq 0 ] || start test-fuzz "fuzz targets: corpus replayed, then a fixed-seed run" test_fuzz low
+for ((i = 0; i < ${#ids[@]}; i++)); do finish "$i"; done
 
 echo
-echo "stage times (the builds side by side, then the tests; $((SECONDS - began)) s in all):"
+echo "stage times (each from the run's start of the stages; $((SECONDS - began)) s in all):"
 printf '%s\n' "${times[@]}"
 [ "$skipped" -eq 0 ] || echo "($skipped tests skipped, each with its reason above)"
 if [ ${#failures[@]} -gt 0 ]; then
