@@ -5,8 +5,8 @@
 #
 # Every suite is a set of CTest tests, and each test stage writes CTest's JUnit file, from which
 # the tally is taken. Every stage starts at once: a test stage waits for the build it needs, then
-# runs its tests side by side (ctest -j <cores>). The builds and the stages that only load the
-# processors run at a lower priority than the end-to-end stages, whose cases wait on the clock. A
+# runs its tests side by side (ctest -j <cores>). The test stages that only load the processors
+# run at a lower priority than the end-to-end stages, whose cases wait on the clock. A
 # stage's output is printed whole once it has ended, in the order of the stages, with its time.
 # Every stage is part of the verdict: a stage whose script is missing fails the run, and so does a
 # build that fails (the stages that need it count as failed).
@@ -142,11 +142,11 @@ echo "=== dependencies"
 bash scripts/install-deps.sh all || { echo "dependency install failed"; exit 1; }
 began=$SECONDS
 
-start linux "linux build" build_linux low
-start win32 "win32 build" build_win32 low
-start win32-unit "win32-unit build (the core's unit tests cross-built for Windows)" build_win32_unit low
-start sanitize "sanitize build" build_sanitize low
-[ "$fuzz" -eq 0 ] || start fuzz "fuzz build" build_fuzz low
+start linux "linux build" build_linux
+start win32 "win32 build" build_win32
+start win32-unit "win32-unit build (the core's unit tests cross-built for Windows)" build_win32_unit
+start sanitize "sanitize build" build_sanitize
+[ "$fuzz" -eq 0 ] || start fuzz "fuzz build" build_fuzz
 start test-format "every C++ file formatted by .clang-format" test_format low
 start test-includes "no platform header in the core" test_includes low
 start test-linux "linux tests: unit, faults, end-to-end and hostile under Xvfb" test_linux
