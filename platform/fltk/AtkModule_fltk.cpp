@@ -83,7 +83,7 @@ void InstallUtil() {
 
 class Bridge final : public a11y::IBridge {
  public:
-  Bridge(const a11y::IView& view, a11y::ILoop& loop) : tree_(view), loop_(loop) {}
+  Bridge(const a11y::IView& view, a11y::ILoop& loop) : view_(view), tree_(view), loop_(loop) {}
   // The bridge is left as it is: its leave-taking may wait on a bus that hangs, and closing
   // the connection as the process ends tells the bus all the same.
   ~Bridge() override {
@@ -127,7 +127,11 @@ class Bridge final : public a11y::IBridge {
     Watch(0, 0);
   }
 
+  // A screen reader speaks the newly focused row, and a changed description of the focused
+  // row (Orca does; a value change it speaks only for a progress bar or a slider). The
+  // description is cleared at the restart so that the next zero changes it again.
   void RowRestarted(int row, int previous) override {
+    tree_.Describe(row, std::string());
     if (previous >= 0 && previous != row)
       atk_object_notify_state_change(tree_.Row(previous), ATK_STATE_FOCUSED, FALSE);
     atk_object_notify_state_change(tree_.Row(row), ATK_STATE_FOCUSED, TRUE);
@@ -136,6 +140,7 @@ class Bridge final : public a11y::IBridge {
 
   void RowFinished(int row) override {
     g_object_notify(static_cast<GObject*>(static_cast<void*>(tree_.Row(row))), "accessible-value");
+    tree_.Describe(row, view_.RowValue(row));
     Pump();
   }
 
@@ -169,6 +174,7 @@ class Bridge final : public a11y::IBridge {
     loop_.WakeIn(timeout);
   }
 
+  const a11y::IView& view_;
   Tree tree_;
   a11y::ILoop& loop_;
   std::vector<GPollFD> fds_ = std::vector<GPollFD>(8);

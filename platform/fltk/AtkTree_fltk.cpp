@@ -58,6 +58,11 @@ const gchar* Name(AtkObject* object) {
   });
 }
 
+const gchar* Description(AtkObject* object) {
+  const Node& node = *NodeOf(object);
+  return node.kind == Kind::Row ? node.description.c_str() : nullptr;
+}
+
 gint ChildCount(AtkObject* object) { return static_cast<gint>(NodeOf(object)->children.size()); }
 
 AtkObject* RefChild(AtkObject* object, gint i) {
@@ -205,6 +210,7 @@ void ValueAndText(AtkValue* value, gdouble* number, gchar** text) {
 void InitClass(gpointer klass, gpointer) {
   auto* object = static_cast<AtkObjectClass*>(klass);
   object->get_name = &Name;
+  object->get_description = &Description;
   object->get_n_children = &ChildCount;
   object->ref_child = &RefChild;
   object->get_index_in_parent = &IndexInParent;
@@ -302,6 +308,13 @@ Tree::Tree(const a11y::IView& view) : view_(view) {
 
 Tree::~Tree() {
   for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it) g_object_unref((*it)->object);
+}
+
+void Tree::Describe(int row, const std::string& text) {
+  Node& node = *rows_[static_cast<std::size_t>(row)];
+  if (node.description == text) return;
+  node.description = text;
+  g_object_notify(static_cast<GObject*>(static_cast<void*>(node.object)), "accessible-description");
 }
 
 Node* Tree::Add(Kind kind, int index, Node* parent) {

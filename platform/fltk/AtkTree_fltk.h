@@ -26,6 +26,9 @@ struct Node {
   std::vector<Node*> children;
   AtkObject* object = nullptr;  // one reference, the tree's
   std::string name;
+  // A row's time label as it was at the last moment told: its text once the row reached zero,
+  // empty from its restart on.
+  std::string description;
 };
 
 class Tree {
@@ -37,6 +40,8 @@ class Tree {
 
   AtkObject* Root() const { return root_->object; }
   AtkObject* Row(int row) const { return rows_[static_cast<std::size_t>(row)]->object; }
+  // Sets a row's description and tells of it when it changed.
+  void Describe(int row, const std::string& text);
   // The object of the entry layout::kMenu[index].
   AtkObject* Entry(std::size_t index) const { return entries_[index]->object; }
 

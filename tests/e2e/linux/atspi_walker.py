@@ -3,8 +3,9 @@
 
   atspi_walker.py tree CAPTION DURATION...   prints the tree and checks it before any key
   atspi_walker.py checked 0|1                waits for the in-front entry's check mark
-  atspi_walker.py events                     presses F2 (8 s) then F1 (2 s) and checks the
-                                             events: one per restart, one per zero, none per tick
+  atspi_walker.py events                     presses F2 (8 s), F1 (2 s) and F2 again and checks
+                                             the events of each restart and each zero, and
+                                             that no tick tells anything
 
 Every wait polls with a time limit; the verdict is the exit status, the reason on stderr.
 """
@@ -227,19 +228,30 @@ def check_events():
     if not 2 <= before - after <= 4:
         fail("row 1 went from %s to %s in three seconds" % (before, after))
     print("row 1 counted from %g to %g in 3 s with no event" % (before, after))
-    if not events.wait_for("object:property-change:accessible-value", 1):
-        fail("no value event for row 1 at zero: %s" % events.seen)
-    if value_text(rows[1]) != "0" or attributes(rows[1]).get("state") != "finished":
-        fail("row 1 at zero: %r %s" % (value_text(rows[1]), attributes(rows[1])))
+    if not events.wait_for("object:property-change:accessible-description", 1):
+        fail("no description event for row 1 at zero: %s" % events.seen)
+    if (value_text(rows[1]), rows[1].get_description(), attributes(rows[1]).get("state")) != \
+            ("0", "0", "finished"):
+        fail("row 1 at zero: %r %r %s" % (value_text(rows[1]), rows[1].get_description(),
+                                          attributes(rows[1])))
     press("F1")
-    if not events.wait_for("object:property-change:accessible-value", 0):
-        fail("no value event for row 0 at zero: %s" % events.seen)
-    # Every event the program sent, in order: the focus leaving row 1, and row 0 reaching zero
-    # after the focus came to it.
-    want = [("object:property-change:accessible-value", 1, 0),
-            ("object:state-changed:focused", 1, 0),
-            ("object:state-changed:focused", 0, 1),
-            ("object:property-change:accessible-value", 0, 0)]
+    if not events.wait_for("object:property-change:accessible-description", 0):
+        fail("no description event for row 0 at zero: %s" % events.seen)
+    # A row restarted after its zero has its description cleared, so that its next zero
+    # changes it again.
+    press("F2")
+    if not events.wait_for("object:state-changed:focused", 1, 1):
+        fail("no focus event for row 1 after F2 again: %s" % events.seen)
+    if rows[1].get_description() != "":
+        fail("row 1 restarted with the description %r" % rows[1].get_description())
+    # Every event the program sent, in order.
+    value, description = ("object:property-change:accessible-value",
+                          "object:property-change:accessible-description")
+    want = [(value, 1, 0), (description, 1, 0),
+            ("object:state-changed:focused", 1, 0), ("object:state-changed:focused", 0, 1),
+            (value, 0, 0), (description, 0, 0),
+            (description, 1, 0),
+            ("object:state-changed:focused", 0, 0), ("object:state-changed:focused", 1, 1)]
     if events.seen != want:
         fail("events: %s, wanted %s" % (events.seen, want))
 
