@@ -41,13 +41,14 @@ present() {
 }
 script() { present "$1" && "$@"; }
 
-# built <stage>: waits for a build stage to end; fails, saying so, unless it ended well.
+# built <stage>: waits for a build stage (or the Linux configure) to end; fails, saying so,
+# unless it ended well.
 built() {
   local since=$SECONDS
   while [ ! -f "$results/$1.status" ]; do sleep 1; done
-  [ $((SECONDS - since)) -eq 0 ] || echo "(waited $((SECONDS - since)) s for the $1 build)"
+  [ $((SECONDS - since)) -eq 0 ] || echo "(waited $((SECONDS - since)) s for the $1 stage)"
   [ "$(cut -d' ' -f1 "$results/$1.status")" = 0 ] && return 0
-  echo "not run: the $1 build failed"
+  echo "not run: the $1 stage failed"
   return 1
 }
 
@@ -59,14 +60,27 @@ tests_of() {
     --output-junit "$junit" "$@"
 }
 
-build_linux() { cmake --preset linux >/dev/null && cmake --build build/linux -j "$jobs"; }
+# The Linux build says when it is configured too: the checks of the sources need no more.
+build_linux() {
+  local rc=0
+  cmake --preset linux >/dev/null || rc=$?
+  echo "$rc 0" >"$results/linux-configure.status.new"
+  mv "$results/linux-configure.status.new" "$results/linux-configure.status"
+  [ "$rc" -eq 0 ] && cmake --build build/linux -j "$jobs"
+}
 build_win32() { cmake --preset win32 >/dev/null && cmake --build build/win32 -j "$jobs"; }
 build_win32_unit() { script tests/unit/win32/run.sh --build-only; }
 build_sanitize() { script scripts/sanitize.sh --build-only; }
 build_fuzz() { script scripts/fuzz.sh --build-only; }
-test_format() { present scripts/check-format.sh && built linux && tests_of build/linux -R '^check_format$'; }
+test_format() {
+  present scripts/check-format.sh && built linux-configure &&
+    tests_of build/linux -R '^check_format$'
+}
+# After the format check, which runs CTest in the same build folder.
 test_includes() {
-  present scripts/check-includes.sh && built linux && tests_of build/linux -R '^check_includes$'
+  while [ ! -f "$results/test-format.status" ]; do sleep 1; done
+  present scripts/check-includes.sh && built linux-configure &&
+    tests_of build/linux -R '^check_includes$'
 }
 test_linux() { built linux && tests_of build/linux -LE static; }
 test_win32_unit() { built win32-unit && script tests/unit/win32/run.sh --output-junit "$junit"; }
