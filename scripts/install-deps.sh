@@ -22,6 +22,7 @@ common=(build-essential cmake ninja-build pkg-config git zip unzip file python3
         xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick openbox
         xfwm4 icewm dbus-daemon dbus-bin
         faketime libfaketime
+        mutter kwin-x11 kwin-style-breeze fluxbox
         locales fonts-vlgothic)
 linux=(libfltk1.3-dev libxi-dev libxtst-dev libx11-dev libxext-dev libxinerama-dev
        libxft-dev libxrender-dev libfontconfig1-dev valgrind

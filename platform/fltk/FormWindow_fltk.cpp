@@ -19,7 +19,6 @@ namespace sorvane::fltk {
 namespace {
 
 constexpr std::uint32_t kNoMove = 0x2;
-constexpr int kMaxPutBacks = 4;
 
 std::int16_t ShiftState() {
   const int state = Fl::event_state();
@@ -70,6 +69,13 @@ FormWindow::FormWindow(MenuBar::Click onMenu, int dpi)
   window_->resizable(nullptr);
   window_->size_range(width_, height_, width_, height_);
   window_->callback(&FormWindow::CloseBox, this);
+  putBackDelay_.OnTick([this] {
+    putBackDelay_.SetEnabled(false);
+    if (lost_) return;
+    putBackDue_ = true;
+    Follow();
+    putBackDue_ = false;
+  });
 }
 
 FormWindow::~FormWindow() { Fl::remove_system_handler(&FormWindow::WatchWindow); }
@@ -103,13 +109,25 @@ void FormWindow::SetAbove(bool on) {
 
 void FormWindow::MoveFrame(int x, int y) {
   placed_ = std::make_pair(x, y);
-  if (!lost_ && window_->shown()) MoveFrameTo(*window_, x, y, width_, height_);
+  if (lost_ || !window_->shown()) return;
+  if (!managed_) {
+    MoveFrameTo(*window_, x, y, width_, height_);
+    return;
+  }
+  // Asked for by the core, on the user's behalf: the place to keep, whatever the window manager
+  // makes of it.
+  normal_ = placed_;
+  moved_.reset();
+  target_.reset();
+  BeginUndo();
+  PutBack(*placed_);
 }
 
-// Once the window has shown, its position is the one its events last gave: it is right while
-// a refused state passes, and needs no word with the server, which may have gone.
+// Once the window has shown, its position is the one the user last gave it: it is right while a
+// refused state passes, and needs no word with the server, which may have gone.
 std::pair<int, int> FormWindow::FramePosition() const {
-  if (mapSeen_ && normal_) return *normal_;
+  if (managed_ && moved_) return *moved_;
+  if (managed_ && normal_) return *normal_;
   if (placed_) return *placed_;
   return {window_->x(), window_->y()};
 }
@@ -118,43 +136,104 @@ std::pair<int, int> FormWindow::FramePosition() const {
 // state a window manager put it in that a fixed window does not have.
 void FormWindow::Follow() {
   const WmStates states = ReadWmStates(*window_);
+  if (!managed_) {
+    if (!states.managed && !viewable_) return;
+    // Window managers pull a window that lies partly off the screen back onto it when it is
+    // first mapped, and some iconify it by a rule of their own: what they do to it from here
+    // is taken back.
+    managed_ = true;
+    BeginUndo();
+  }
   // Some window managers mark a window shown without the focus (in front, at start-up) as
   // wanting attention; it never does.
   if (states.demandsAttention) RemoveAttention(*window_);
-  if (states.maximised || states.fullscreen) {
-    RemoveSizeStates(*window_);
-    PutBack();
-    return;
-  }
+  // Each request once for as long as what it answers lasts: a window manager sends many events
+  // for one change.
   if (states.iconic) {
-    MapAgain(*window_);
+    BeginUndo();
+    if (!asked_.iconic && MayAsk()) MapAgain(*window_);
+    asked_.iconic = true;
     return;
   }
+  asked_.iconic = false;
+  if (!viewable_) return;
   const FrameGeometry frame = ReadFrameGeometry(*window_);
-  if (frame.clientWidth != width_ || frame.clientHeight != height_) {
-    PutBack();
+  const bool sizeState = states.maximised || states.fullscreen;
+  if (sizeState || frame.clientWidth != width_ || frame.clientHeight != height_) {
+    // Only the state is taken back; the window manager then gives the window its own size
+    // again, and where it puts it is looked at then. A move asked for meanwhile would be undone
+    // by the window manager's own restoring, or mixed into it (fluxbox). A size of another kind
+    // without a state is a window manager on its way into one: the state follows.
+    BeginUndo();
+    bool& asked = sizeState ? asked_.sizeState : asked_.size;
+    if (!asked && MayAsk()) RemoveSizeStates(*window_);
+    asked = true;
     return;
   }
-  const std::pair<int, int> at{frame.x, frame.y};
-  // Window managers pull a window that lies partly off the screen back onto it when it is
-  // first mapped: ask for the restored position once more. A window manager that still
-  // refuses has its way. The first position seen decides, so a move by the user never jumps.
-  if (retry_) {
-    retry_ = false;
-    if (placed_ && at != *placed_) {
-      MoveFrameTo(*window_, placed_->first, placed_->second, width_, height_);
-      return;
-    }
-  }
-  normal_ = at;
-  putBacks_ = 0;
+  asked_.sizeState = asked_.size = false;
+  FollowPosition({frame.x, frame.y});
 }
 
-void FormWindow::PutBack() {
-  // A window manager that will not let go of a state gets asked a few times, not forever.
-  if (++putBacks_ > kMaxPutBacks) return;
-  if (const std::optional<std::pair<int, int>> at = normal_ ? normal_ : placed_)
-    MoveFrameTo(*window_, at->first, at->second, width_, height_);
+// The window at its own size, mapped and in no state: where it is, or why it is not there.
+void FormWindow::FollowPosition(std::pair<int, int> at) {
+  const Clock::time_point now = Clock::now();
+  if (moved_ && now - movedAt_ >= kSettle) normal_ = std::exchange(moved_, std::nullopt);
+  if (target_) {
+    if (at == *target_) {
+      normal_ = at;
+      askedFrom_.reset();
+      refusedAt_.reset();
+      // Where it belongs without a word from the program: nothing to wait for.
+      if (requests_ == 0) target_.reset();
+      if (!back_) lastUndo_ = now;
+      back_ = true;
+      return;
+    }
+    if (now - lastUndo_ < kSettle) {
+      // The window manager's doing: asked back once for each place it puts the window, a
+      // moment later. A move right before a state is the window manager's first step into it
+      // (fluxbox), and a request then spoils its restoring.
+      back_ = false;
+      refusedAt_ = at;
+      if (at == askedFrom_) return;
+      if (!putBackDue_) {
+        putBackDelay_.SetEnabled(true);
+        return;
+      }
+      if (MayAsk()) {
+        askedFrom_ = at;
+        lastUndo_ = now;
+        PutBack(*target_);
+      }
+      return;
+    }
+    // Quiet for a while: from here on, a move is the user's.
+    target_.reset();
+  }
+  if (at == refusedAt_) return;
+  refusedAt_.reset();
+  requests_ = 0;
+  if (moved_ ? at == *moved_ : at == normal_) return;
+  moved_ = at;
+  movedAt_ = now;
+}
+
+void FormWindow::BeginUndo() {
+  const Clock::time_point now = Clock::now();
+  // An undo goes on while the window manager still answers.
+  if (target_ && now - lastUndo_ < kSettle) return;
+  // A move just before a state is the window manager's first step into it (fluxbox).
+  if (moved_ && now - movedAt_ >= kSettle) normal_ = moved_;
+  moved_.reset();
+  target_ = normal_ ? normal_ : placed_;
+  back_ = false;
+  askedFrom_.reset();
+  lastUndo_ = now;
+  requests_ = 0;
+}
+
+void FormWindow::PutBack(std::pair<int, int> at) {
+  RestoreFrameTo(*window_, at.first, at.second, width_, height_);
 }
 
 void FormWindow::SetCaption(const std::wstring& text) {
@@ -198,12 +277,10 @@ void FormWindow::CloseBox(Fl_Widget*, void* data) {
 int FormWindow::WatchWindow(void* event, void* data) {
   auto* self = static_cast<FormWindow*>(data);
   const WindowEvent what = EventOf(event, *self->window_);
-  if (what == WindowEvent::Other || self->lost_) return 0;
-  if (what == WindowEvent::Mapped && !self->mapSeen_) {
-    self->mapSeen_ = true;
-    self->retry_ = self->placed_.has_value();
-  }
-  if (self->mapSeen_) Guarded([self] { self->Follow(); });
+  if (what == WindowEvent::Other || self->lost_ || !self->mapped_) return 0;
+  if (what == WindowEvent::Mapped) self->viewable_ = true;
+  if (what == WindowEvent::Unmapped) self->viewable_ = false;
+  Guarded([self] { self->Follow(); });
   return 0;
 }
 

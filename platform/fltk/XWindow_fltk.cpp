@@ -91,6 +91,23 @@ void SendState(Window xid, long action, Atom first, Atom second) {
 
 constexpr long kStateRemove = 0, kStateAdd = 1;
 
+// Whether the window manager lists `atom` in _NET_SUPPORTED.
+bool Supported(Atom atom) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const int status =
+      XGetWindowProperty(fl_display, RootWindow(fl_display, fl_screen), AtomOf("_NET_SUPPORTED"), 0,
+                         4096, False, XA_ATOM, &type, &format, &count, &after, &data);
+  const XMemory<unsigned char> property(data);
+  if (status != Success || data == nullptr || type != XA_ATOM || format != 32) return false;
+  const auto* atoms = reinterpret_cast<const Atom*>(data);
+  for (unsigned long i = 0; i < count; ++i)
+    if (atoms[i] == atom) return true;
+  return false;
+}
+
 void WriteSizeHints(Window xid, int width, int height, bool placed, int x, int y) {
   const XMemory<XSizeHints> owned(XAllocSizeHints());
   XSizeHints* hints = owned.Get();
@@ -199,6 +216,35 @@ void MoveFrameTo(Fl_Window& window, int x, int y, int width, int height) {
   XFlush(fl_display);
 }
 
+void RestoreFrameTo(Fl_Window& window, int x, int y, int width, int height) {
+  const Window xid = fl_xid(&window);
+  if (xid == 0) return;
+  const Atom moveResize = AtomOf("_NET_MOVERESIZE_WINDOW");
+  if (!Supported(moveResize)) {
+    MoveFrameTo(window, x, y, width, height);
+    return;
+  }
+  WriteSizeHints(xid, width, height, true, x, y);
+  // Static gravity, which places the client window itself: fluxbox reads the position of this
+  // message as the client's whatever the gravity, and the others as the frame's for north-west
+  // gravity only. x, y, width and height given; from a pager.
+  const FrameExtents frame = ReadFrameExtents(window);
+  constexpr long kStatic = 10, kAllFields = 0xf << 8, kFromPager = 2 << 12;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = xid;
+  event.xclient.message_type = moveResize;
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = kStatic | kAllFields | kFromPager;
+  event.xclient.data.l[1] = x + frame.left;
+  event.xclient.data.l[2] = y + frame.top;
+  event.xclient.data.l[3] = width;
+  event.xclient.data.l[4] = height;
+  (void)XSendEvent(fl_display, RootWindow(fl_display, fl_screen), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XFlush(fl_display);
+}
+
 WmStates ReadWmStates(const Fl_Window& window) {
   WmStates states;
   const Window xid = fl_xid(&window);
@@ -220,8 +266,11 @@ WmStates ReadWmStates(const Fl_Window& window) {
   const int status = XGetWindowProperty(fl_display, xid, wmState, 0, 2, False, wmState, &type,
                                         &format, &count, &after, &data);
   const XMemory<unsigned char> property(data);
-  if (status == Success && data != nullptr && format == 32 && count >= 1)
-    states.iconic = reinterpret_cast<const long*>(data)[0] == IconicState;
+  if (status == Success && data != nullptr && format == 32 && count >= 1) {
+    const long state = reinterpret_cast<const long*>(data)[0];
+    states.iconic = state == IconicState;
+    states.managed = state == IconicState || state == NormalState;
+  }
   return states;
 }
 

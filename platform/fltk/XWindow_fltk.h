@@ -21,6 +21,7 @@ struct FrameGeometry {
 // The states a window manager may put the window in that a fixed window does not take.
 struct WmStates {
   bool maximised = false, fullscreen = false, iconic = false, demandsAttention = false;
+  bool managed = false;  // the window manager has taken the window on (WM_STATE is set)
 };
 
 // What an event from Fl::add_system_handler tells about this window.
@@ -50,6 +51,12 @@ FrameGeometry ReadFrameGeometry(const Fl_Window& window);
 // size hints carry north-west gravity, under which the window manager reads every position
 // given as that of the frame.
 void MoveFrameTo(Fl_Window& window, int x, int y, int width, int height);
+
+// Asks the window manager, once the window is mapped, to put the frame's top left corner at (x, y)
+// with the window at its own client size, as a pager would: the position is one the user gave
+// (the settings file's, or the last move), and kwin keeps a move that an application asks for on
+// the screen. Without _NET_MOVERESIZE_WINDOW, as MoveFrameTo does.
+void RestoreFrameTo(Fl_Window& window, int x, int y, int width, int height);
 
 // The maximised, fullscreen, iconic and attention states the window is in now.
 WmStates ReadWmStates(const Fl_Window& window);

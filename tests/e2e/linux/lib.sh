@@ -28,7 +28,11 @@ APP_ENV=()  # variables the program alone starts with (NAME=value each)
 cleanup() {
   local i
   for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do kill "${PIDS[i]}" 2>/dev/null || true; done
-  for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do wait "${PIDS[i]}" 2>/dev/null || true; done
+  for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do
+    # One that holds SIGTERM off (fluxbox, stopped early in its start) is killed outright.
+    poll 10 ended "${PIDS[i]}" || kill -KILL "${PIDS[i]}" 2>/dev/null || true
+    wait "${PIDS[i]}" 2>/dev/null || true
+  done
   if [ -n "${SORVANE_E2E_KEEP:-}" ]; then mkdir -p "$SORVANE_E2E_KEEP" && cp -r "$WORK"/. "$SORVANE_E2E_KEEP"/; fi
   rm -rf "$WORK"
 }
@@ -40,6 +44,9 @@ fail() {
   shot "failure" || true
   exit 1
 }
+
+# The process has ended: gone, or a child not yet waited for.
+ended() { [ ! -e "/proc/$1" ] || [ "$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null)" = Z ]; }
 
 # Repeats a command until it succeeds or the time is up.
 poll() {
@@ -56,8 +63,9 @@ probe() { "$XPROBE" "$@"; }
 
 shot() { import -window root "$WORK/$1.png"; }
 
-# The window manager is openbox unless SORVANE_E2E_WM names another: xfwm4 or icewm. With
-# SORVANE_E2E_DPI the display is a desktop at that DPI: the server's and Xft.dpi in its resources.
+# The window manager is openbox unless SORVANE_E2E_WM names another: xfwm4, icewm, mutter,
+# kwin_x11 or fluxbox. With SORVANE_E2E_DPI the display is a desktop at that DPI: the server's
+# and Xft.dpi in its resources.
 start_display() {
   local fifo="$WORK/display" wm=${SORVANE_E2E_WM:-openbox} dpi=()
   [ -z "${SORVANE_E2E_DPI:-}" ] || dpi=(-dpi "$SORVANE_E2E_DPI")
@@ -83,6 +91,22 @@ start_display() {
       NO_AT_BRIDGE=1 xfwm4 --compositor=off --sm-client-disable >"$WORK/wm.log" 2>&1 &
       ;;
     icewm) ICEWM_PRIVCFG="$WORK/icewm" icewm >"$WORK/wm.log" 2>&1 & ;;
+    mutter | kwin_x11)
+      # Both want a session bus and a runtime folder; kwin's settings (and a case's window
+      # rules) come from XDG_CONFIG_HOME. kwin without compositing: what the cases look at is its
+      # placement, and a compositor drawing through llvmpipe only slows the machine.
+      start_session_bus
+      export XDG_RUNTIME_DIR="$WORK/runtime"
+      mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+      if [ "$wm" = mutter ]; then
+        # It composites, through llvmpipe here: one thread of it, not one for each core.
+        LP_NUM_THREADS=1 NO_AT_BRIDGE=1 mutter --x11 --replace --sm-disable >"$WORK/wm.log" 2>&1 &
+      else
+        NO_AT_BRIDGE=1 KWIN_COMPOSE=N QT_QPA_PLATFORM=xcb kwin_x11 --replace >"$WORK/wm.log" 2>&1 &
+      fi
+      ;;
+    # Its settings folder ~/.fluxbox made in the case's own folder.
+    fluxbox) HOME="$WORK" fluxbox >"$WORK/wm.log" 2>&1 & ;;
     *) fail "no such window manager here: $wm" ;;
   esac
   PIDS+=($!)
@@ -245,10 +269,13 @@ ask_state() {
 }
 
 wm_caught_up() {
-  probe ask-state "$WID" add _NET_WM_STATE_SKIP_PAGER
-  poll $TIMEOUT has_state _NET_WM_STATE_SKIP_PAGER || fail "the window manager took no state"
-  probe ask-state "$WID" remove _NET_WM_STATE_SKIP_PAGER
-  poll $TIMEOUT bash -c "! xprop -id $WID _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_PAGER" ||
+  local marker=_NET_WM_STATE_SKIP_PAGER
+  # fluxbox has no pagers' state.
+  xprop -root _NET_SUPPORTED | grep -q "$marker\b" || marker=_NET_WM_STATE_SKIP_TASKBAR
+  probe ask-state "$WID" add $marker
+  poll $TIMEOUT has_state $marker || fail "the window manager took no state"
+  probe ask-state "$WID" remove $marker
+  poll $TIMEOUT bash -c "! xprop -id $WID _NET_WM_STATE | grep -q $marker" ||
     fail "the marker state stayed"
 }
 

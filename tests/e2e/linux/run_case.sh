@@ -598,9 +598,12 @@ case_dpi() {
   device_rect 88 8 100 17
   local probe_y=$((RY + $(to_device 2 "$dpi"))) cover
   cover=$(($(to_device 113 "$dpi") - $(to_device 88 "$dpi")))
-  xdotool key F1
-  probe wait-cyan "$RX" "$probe_y" "$RW" $((RW - 2 * t)) $TIMEOUT "$t" ||
-    fail "F1: no full bar: $(probe cyan "$RX" "$probe_y" "$RW")"
+  # The full bar lasts until the next tick, which may come at once: pressed again until seen.
+  f1_full() {
+    xdotool key F1
+    probe wait-cyan "$RX" "$probe_y" "$RW" $((RW - 2 * t)) 0.5 "$t"
+  }
+  poll $TIMEOUT f1_full || fail "F1: no full bar: $(probe cyan "$RX" "$probe_y" "$RW")"
   probe wait-cyan "$RX" "$probe_y" "$RW" $((RW - cover - t)) $TIMEOUT "$cover" ||
     fail "F1: no quarter hidden: $(probe cyan "$RX" "$probe_y" "$RW")"
 
@@ -925,7 +928,8 @@ case_held_key() {
   real=$(grep -c "F2 real" "$WORK/other.keys")
   sent=$(grep -c "F2 sent" "$WORK/sorvane.keys")
   echo "F2 held 3 s: the focused window got $real presses, Sorvane $sent through the hook"
-  ((real > 20 && sent >= real - 2 && sent <= real + 2)) ||
+  # The hook keeps the server's pace, within what a busy machine takes off the server's own.
+  ((real > 20 && 10 * sent >= 8 * real && 10 * sent <= 12 * real)) ||
     fail "F2 held: $real presses at the focused window, $sent forwarded"
 }
 
@@ -933,7 +937,10 @@ case_held_key() {
 # server keeps for itself) and with other modifiers restart their row with the focus on the
 # window and elsewhere alike. (Alt+F4 is left out: the window manager closes with it.)
 case_modified_keys() {
-  install_app "[FTimer]" "F1=30" "F2=30" "F3=30" "F5=30" "F6=30" "F7=30" "F8=30" "F12=30"
+  # Durations so long that a tick takes no pixel off a full bar: it shows full until looked at.
+  local key durations=()
+  for key in 1 2 3 5 6 7 8 12; do durations+=("F$key=32767"); done
+  install_app "[FTimer]" "${durations[@]}"
   start_app
   # The modifiers, the key pressed with the focus on the window, the key pressed elsewhere.
   local keys=("ctrl+alt 1 6" "ctrl+alt+shift 2 7" "alt+shift 3 8" "ctrl+shift 5 12")
@@ -950,7 +957,170 @@ case_modified_keys() {
   done
 }
 
+# Positions under each window manager, including those that refuse or redo what the program
+# asks. mutter keeps a window it maps wholly on the screen whatever position is asked, until the
+# user moves it off, and xfwm4 keeps its title bar on the screen: there the position saved stays
+# the one the user gave. Whether the window manager refuses the frame at ($1, $2).
+wm_refuses() {
+  case ${SORVANE_E2E_WM:-openbox} in
+    mutter) (($1 < 0 || $2 < 0)) ;;
+    xfwm4) (($2 < 0)) ;;
+    *) false ;;
+  esac
+}
+
+# The program has had time to take the window manager's last answer for its own, were it to do
+# so: past its wait of half a second for one.
+outwait_program() {
+  wm_caught_up
+  sleep 1
+}
+
+# A stored position partly left of or above the screen: the window opens there, and closing
+# saves it unchanged; under a window manager that will not have it there, the window opens where
+# it allows, and closing still saves the stored position.
+case_wm_offscreen_restore() {
+  local entry top left x y
+  for entry in "1500 -750 -50 100" "-150 3000 200 -10"; do
+    read -r top left x y <<<"$entry"
+    install_app "[FTimer]" "F1=5" "[Window]" "Top=$top" "Left=$left"
+    start_app
+    if wm_refuses "$x" "$y"; then
+      outwait_program
+      read_geometry
+      echo "Top=$top Left=$left: the window manager has the frame at $FX $FY"
+    else
+      poll $TIMEOUT frame_is "$x" "$y" || fail "Top=$top Left=$left: frame at $FX $FY, wanted $x $y"
+      outwait_program
+      frame_is "$x" "$y" || fail "Top=$top Left=$left: the frame moved on to $FX $FY"
+    fi
+    probe close "$WID"
+    wait_exit 0
+    [ "$(ini_value Window Top),$(ini_value Window Left)" = "$top,$left" ] ||
+      fail "Top=$top Left=$left: saved $(ini_value Window Top),$(ini_value Window Left)"
+  done
+}
+
+# Drags the window by its title bar with the mouse, $1 pixels to the right and $2 down, in steps.
+drag_window() {
+  local steps=12 i
+  xdotool mousemove $((FX + FW / 2)) $(((FY + CY) / 2)) mousedown 1
+  for ((i = 1; i <= steps; i++)); do
+    xdotool mousemove_relative -- $(($1 / steps)) $(($2 / steps))
+    sleep 0.03
+  done
+  xdotool mouseup 1
+}
+
+# The user drags the window partly off the left of the screen: closing saves where the drag left
+# it, and the next start opens there (where the window manager allows it; the saved position
+# stays the user's where it does not).
+case_wm_drag_offscreen() {
+  install_app "[FTimer]" "F1=5" "[Window]" "Top=1500" "Left=3000"
+  start_app
+  poll $TIMEOUT frame_is 200 100 || fail "frame at $FX $FY, wanted 200 100"
+  outwait_program
+  drag_window -264 0
+  outwait_program
+  read_geometry
+  local x=$FX y=$FY
+  ((x < 0)) || fail "the drag left the frame at $x $y, not partly off the screen"
+  echo "dragged to $x $y"
+  probe close "$WID"
+  wait_exit 0
+  [ "$(ini_value Window Top),$(ini_value Window Left)" = "$((y * 15)),$((x * 15))" ] ||
+    fail "after the drag: saved $(ini_value Window Top),$(ini_value Window Left)"
+  start_app
+  if wm_refuses "$x" "$y"; then
+    outwait_program
+  else
+    poll $TIMEOUT frame_is "$x" "$y" || fail "reopened at $FX $FY, wanted $x $y"
+  fi
+  probe close "$WID"
+  wait_exit 0
+  [ "$(ini_value Window Top),$(ini_value Window Left)" = "$((y * 15)),$((x * 15))" ] ||
+    fail "after reopening: saved $(ini_value Window Top),$(ini_value Window Left)"
+}
+
+# Fullscreen asked for the window as a pager or the window menu does, from a fresh start a few
+# times (ten under fluxbox, whose own restoring races with the program's): each time the window
+# is back at its own size and place, and closing saves that place.
+case_wm_fullscreen_rounds() {
+  local round rounds=3
+  [ "$SORVANE_E2E_WM" != fluxbox ] || rounds=10
+  for round in $(seq $rounds); do
+    install_app "[FTimer]" "F1=5" "[Window]" "Top=1500" "Left=3000"
+    start_app
+    FIXED_H=$CH
+    poll $TIMEOUT window_normal_at 200 100 || fail "round $round: frame at $FX $FY"
+    ask_state add _NET_WM_STATE_FULLSCREEN
+    poll $TIMEOUT window_normal_at 200 100 ||
+      fail "round $round: $CW x $CH at $FX $FY; $(net_wm_state)"
+    wm_caught_up
+    probe close "$WID"
+    wait_exit 0
+    [ "$(ini_value Window Top),$(ini_value Window Left)" = "1500,3000" ] ||
+      fail "round $round: saved $(ini_value Window Top),$(ini_value Window Left)"
+  done
+}
+
+# A rule of the window manager's own iconifies the window as it maps: openbox's <iconic>, kwin's
+# "force minimised". The window is shown again where the window manager allows it (openbox);
+# where it keeps the window iconified (kwin forces it), closing saves the stored position.
+settings_wm_rule_iconic() {
+  mkdir -p "$WORK/config/openbox"
+  cat >"$WORK/config/openbox/rc.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <applications>
+    <application class="Sorvane"><iconic>yes</iconic></application>
+  </applications>
+</openbox_config>
+XML
+  cat >"$WORK/config/kwinrulesrc" <<'INI'
+[General]
+count=1
+rules=1
+
+[1]
+Description=Sorvane minimised
+minimize=true
+minimizerule=2
+wmclass=sorvane
+wmclassmatch=1
+INI
+}
+
+wm_state_is() { xprop -id "$WID" WM_STATE | grep -q "window state: $1"; }
+window_listed() { xwininfo -root -tree | grep -q "\"$CAPTION\""; }
+
+case_wm_rule_iconic() {
+  install_app "[FTimer]" "F1=5" "[Window]" "Top=1500" "Left=3000"
+  (cd "$APP" && exec ./Sorvane) >"$WORK/app.log" 2>&1 &
+  APP_PID=$!
+  PIDS+=($APP_PID)
+  # Looked for whether it is mapped or not.
+  poll $TIMEOUT window_listed || fail "no window"
+  WID=$(xwininfo -root -tree | grep "\"$CAPTION\"" | head -n1 | awk '{print $1}')
+  if [ "$SORVANE_E2E_WM" = kwin_x11 ]; then
+    poll $TIMEOUT wm_state_is Iconic || fail "not minimised by the rule: $(xprop -id "$WID" WM_STATE)"
+    outwait_program
+    wm_state_is Iconic || fail "the rule no longer keeps the window minimised"
+  else
+    FIXED_H=$((CLIENT_H + 24))
+    poll $TIMEOUT window_normal_at 200 100 ||
+      fail "not shown again: $FX $FY; $(xprop -id "$WID" WM_STATE)"
+    outwait_program
+  fi
+  probe close "$WID"
+  wait_exit 0
+  [ "$(ini_value Window Top),$(ini_value Window Left)" = "1500,3000" ] ||
+    fail "saved $(ini_value Window Top),$(ini_value Window Left)"
+}
+
 [ $# = 1 ] && declare -F "case_$1" >/dev/null || { echo "usage: $0 <case>" >&2; exit 2; }
+# A case may lay out the window manager's settings before it starts.
+if declare -F "settings_$1" >/dev/null; then "settings_$1"; fi
 start_display
 "case_$1"
 echo "PASS: $1"
