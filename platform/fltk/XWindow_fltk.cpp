@@ -332,7 +332,10 @@ namespace sorvane::fltk {
 unsigned long WindowId(const Fl_Window& window) { return fl_xid(&window); }
 
 int FunctionKeyPressed() {
-  if (fl_xevent == nullptr || fl_xevent->type != KeyPress) return -1;
+  // FLTK hands on a key the server repeats as a key-down whose X event is the release that came
+  // with the repeated press, so either kind names the key.
+  if (fl_xevent == nullptr || (fl_xevent->type != KeyPress && fl_xevent->type != KeyRelease))
+    return -1;
   const KeySym sym =
       XkbKeycodeToKeysym(fl_display, static_cast<KeyCode>(fl_xevent->xkey.keycode), 0, 0);
   if (sym < XK_F1 || sym > XK_F12) return -1;
