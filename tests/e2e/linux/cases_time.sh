@@ -90,12 +90,14 @@ case_ticks_after_pause() {
     sleep 3.5
     resumed=$(probe now)
     kill -CONT "$APP_PID"
-    sleep 4.5
+    sleep 6.5
   }
-  record_ticks 12 pause_program
+  # Recorded well past the 4.5 s looked at after the pause: on a loaded machine the steps of the
+  # pause itself may take a while, and the recorder's span counts from its own start.
+  record_ticks 18 pause_program
   local before after first late
   before=$(ticks_between 0 "$resumed")
-  after=$(ticks_between "$resumed" 9999999999999)
+  after=$(ticks_between "$resumed" $((resumed + 4500)))
   late=$(ticks_on_grid <<<"$before") || fail "ticks before the pause off their grid: $late"
   echo "ms late per tick before the pause: $late"
   late=$(ticks_on_grid <<<"$after") || fail "ticks after the pause off their grid: $late ($after)"
