@@ -296,3 +296,36 @@ case_wm_rule_iconic() {
   [ "$(ini_value Window Top),$(ini_value Window Left)" = "1500,3000" ] ||
     fail "saved $(ini_value Window Top),$(ini_value Window Left)"
 }
+
+# A rule of kwin's own makes the window fullscreen as it maps ("apply initially"): the program
+# takes the state back, the window ends at its own size and stored place, and closing saves that
+# place, not the one fullscreen gave it.
+settings_wm_rule_fullscreen() {
+  mkdir -p "$WORK/config"
+  cat >"$WORK/config/kwinrulesrc" <<'INI'
+[General]
+count=1
+rules=1
+
+[1]
+Description=Sorvane fullscreen
+fullscreen=true
+fullscreenrule=3
+wmclass=sorvane
+wmclassmatch=1
+INI
+}
+
+case_wm_rule_fullscreen() {
+  install_app "[FTimer]" "F1=5" "[Window]" "Top=1500" "Left=3000"
+  start_app
+  FIXED_H=$((CLIENT_H + 24))
+  poll $TIMEOUT window_normal_at 200 100 ||
+    fail "not taken back from fullscreen: $FX $FY $CW $CH; $(net_wm_state)"
+  outwait_program
+  window_normal_at 200 100 || fail "fullscreen again: $FX $FY $CW $CH; $(net_wm_state)"
+  probe close "$WID"
+  wait_exit 0
+  [ "$(ini_value Window Top),$(ini_value Window Left)" = "1500,3000" ] ||
+    fail "saved $(ini_value Window Top),$(ini_value Window Left)"
+}
