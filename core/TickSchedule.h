@@ -13,10 +13,10 @@ constexpr Nanoseconds kNanosecondsPerMillisecond = 1'000'000;
 constexpr Nanoseconds kNanosecondsPerSecond = 1'000'000'000;
 
 // A platform timer may fire this early against the monotonic clock and still count as on time.
-// Neither platform times its timer on that clock: Windows counts whole milliseconds on its
-// system tick, FLTK its timeouts on the wall clock, which may be slewed. A firing a millisecond
-// or so early is normal for both; refusing it would cost another round of the platform's timer
-// granularity (10 to 16 ms on Windows) while the rows wait. 2 ms is far below any interval the
+// Windows times its timer in whole milliseconds on its system tick, and a timer descriptor's
+// expiry is read back a little after the fact on a clock of its own. A firing a millisecond or
+// so early is normal; refusing it would cost another round of the platform's timer granularity
+// (10 to 16 ms on Windows) while the rows wait. 2 ms is far below any interval the
 // window uses, so the tick after an early one still comes nearly a whole interval later.
 constexpr Nanoseconds kEarlyTolerance = 2 * kNanosecondsPerMillisecond;
 
