@@ -84,8 +84,13 @@ case_dpi() {
     probe wait-cyan "$RX" "$probe_y" "$RW" $((RW - 2 * t)) 0.5 "$t"
   }
   poll $TIMEOUT f1_full || fail "F1: no full bar: $(probe cyan "$RX" "$probe_y" "$RW")"
-  probe wait-cyan "$RX" "$probe_y" "$RW" $((RW - cover - t)) $TIMEOUT "$cover" ||
-    fail "F1: no quarter hidden: $(probe cyan "$RX" "$probe_y" "$RW")"
+  # A quarter shows for one second only; a machine too busy to look within it presses again.
+  f1_quarter() {
+    probe wait-cyan "$RX" "$probe_y" "$RW" $((RW - cover - t)) 2.5 "$cover" && return 0
+    xdotool key F1
+    return 1
+  }
+  poll $TIMEOUT f1_quarter || fail "F1: no quarter hidden: $(probe cyan "$RX" "$probe_y" "$RW")"
 
   # The in-front switch: the check mark shows, and the frame stays where it is, as large.
   local frame="$FX $FY $FW $FH" unmarked mark_w
