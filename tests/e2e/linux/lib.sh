@@ -25,14 +25,37 @@ INI="$APP/Sorvane.ini"
 PIDS=()
 APP_ENV=()  # variables the program alone starts with (NAME=value each)
 
+# Every process below this shell now: what the case started and what those started in turn
+# (a service the session bus activated for a window manager, say).
+descendants() {
+  local stat pid ppid rest parents=" $$ " found=1 all=()
+  local -A seen=()
+  while [ $found = 1 ]; do
+    found=0
+    for stat in /proc/[0-9]*/stat; do
+      read -r pid rest 2>/dev/null <"$stat" || continue
+      rest=${rest##*) }
+      read -r _ ppid _ <<<"$rest"
+      if [[ $parents == *" $ppid "* && -z ${seen[$pid]:-} ]]; then
+        seen[$pid]=1 all+=("$pid") parents+="$pid " found=1
+      fi
+    done
+  done
+  echo "${all[@]}"
+}
+
 cleanup() {
-  local i
+  local i pid others
+  # Taken first: a child whose parent ends is no longer found below this shell, and one left
+  # running keeps the output CTest waits on open.
+  others=$(descendants)
   for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do kill "${PIDS[i]}" 2>/dev/null || true; done
   for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do
     # One that holds SIGTERM off (fluxbox, stopped early in its start) is killed outright.
     poll 10 ended "${PIDS[i]}" || kill -KILL "${PIDS[i]}" 2>/dev/null || true
     wait "${PIDS[i]}" 2>/dev/null || true
   done
+  for pid in $others; do kill -KILL "$pid" 2>/dev/null || true; done
   if [ -n "${SORVANE_E2E_KEEP:-}" ]; then mkdir -p "$SORVANE_E2E_KEEP" && cp -r "$WORK"/. "$SORVANE_E2E_KEEP"/; fi
   rm -rf "$WORK"
 }
@@ -127,7 +150,7 @@ bus_has_name() {
 # A D-Bus session bus for this case alone, ended with it.
 start_session_bus() {
   local address="$WORK/bus"
-  dbus-daemon --session --nofork --nopidfile --print-address=4 4>"$address" 2>"$WORK/bus.log" &
+  dbus-daemon --session --nofork --nopidfile --print-address=4 4>"$address" >"$WORK/bus.log" 2>&1 &
   PIDS+=($!)
   poll $TIMEOUT bash -c "[ \$(wc -l <'$address') -ge 1 ]" || fail "no session bus"
   export DBUS_SESSION_BUS_ADDRESS
