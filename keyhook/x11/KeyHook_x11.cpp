@@ -22,14 +22,14 @@
 #include <memory>
 #include <thread>
 
-#include "platform/fltk/UniqueHandle_fltk.h"
 #include "platform/posix/UniqueHandle_posix.h"
+#include "platform/x11/UniqueHandle_x11.h"
 
 namespace {
 
-using sorvane::fltk::UniqueDisplay;
-using sorvane::fltk::XMemory;
 using sorvane::posix::PipeEnds;
+using sorvane::x11::UniqueDisplay;
+using sorvane::x11::XMemory;
 
 // XGetEventData and XFreeEventData: keeps the connection and the cookie the release needs.
 class EventData {

@@ -7,7 +7,7 @@
 
 #include "core/AccessibleRows.h"
 #include "core/Ports.h"
-#include "platform/fltk/AccessiblePorts_fltk.h"
+#include "platform/atk/AccessiblePorts_atk.h"
 #include "platform/fltk/BusProbe_fltk.h"
 #include "platform/fltk/FormWindow_fltk.h"
 #include "platform/posix/UniqueHandle_posix.h"

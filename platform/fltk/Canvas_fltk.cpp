@@ -7,7 +7,7 @@
 #include "core/DisplayScale.h"
 #include "core/LineClip.h"
 #include "platform/fltk/Palette_fltk.h"
-#include "platform/fltk/XWindow_fltk.h"
+#include "platform/fltk/XBridge_fltk.h"
 
 namespace sorvane::fltk {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "platform/fltk/Guard_fltk.h"
 #include "platform/fltk/Menu_fltk.h"
-#include "platform/fltk/XWindow_fltk.h"
+#include "platform/fltk/XBridge_fltk.h"
 
 namespace sorvane::fltk {
 namespace {

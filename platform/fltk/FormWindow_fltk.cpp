@@ -12,7 +12,7 @@
 #include "core/Layout.h"
 #include "platform/fltk/Guard_fltk.h"
 #include "platform/fltk/Palette_fltk.h"
-#include "platform/fltk/XWindow_fltk.h"
+#include "platform/fltk/XBridge_fltk.h"
 #include "platform/posix/Utf8_posix.h"
 
 namespace sorvane::fltk {

@@ -14,21 +14,21 @@
 #include "core/AccessibleRows.h"
 #include "core/Form1.h"
 #include "platform/fltk/Accessible_fltk.h"
-#include "platform/fltk/AppInfo_fltk.h"
 #include "platform/fltk/Form1Host_fltk.h"
 #include "platform/fltk/FormWindow_fltk.h"
 #include "platform/fltk/Guard_fltk.h"
-#include "platform/fltk/HookLibrary_fltk.h"
-#include "platform/fltk/NoSettings_fltk.h"
 #include "platform/fltk/Palette_fltk.h"
 #include "platform/fltk/Screen_fltk.h"
 #include "platform/fltk/WarningBox_fltk.h"
-#include "platform/fltk/XWindow_fltk.h"
+#include "platform/fltk/XBridge_fltk.h"
+#include "platform/posix/AppInfo_posix.h"
+#include "platform/posix/HookLibrary_posix.h"
 #include "platform/posix/SettingsFile_posix.h"
 #include "platform/posix/SettingsLocation_posix.h"
 #include "platform/posix/SystemDefaults_posix.h"
 #include "platform/posix/Utf8_posix.h"
 #include "settings/Mod_IniFile.h"
+#include "settings/NoSettings.h"
 #include "settings/ProfileStore.h"
 
 namespace {
@@ -52,14 +52,14 @@ class JoinedThread {
 };
 
 // The settings file this copy uses; none when its folder is unknown.
-posix::SettingsLocation LocationOf(const fltk::AppInfo& app) {
+posix::SettingsLocation LocationOf(const posix::AppInfo& app) {
   if (!app.FolderKnown()) return {};
   return posix::LocateSettings(app.Folder(), EncodePath(app.ExeName()), posix::RunningSystem());
 }
 
 // --settings-path: the file on one line, with no display opened.
 int PrintSettingsPath() {
-  const posix::SettingsLocation location = LocationOf(fltk::AppInfo());
+  const posix::SettingsLocation location = LocationOf(posix::AppInfo());
   if (location.file.empty()) {
     std::fputs("No settings file: the program's folder or the user's home is unknown.\n", stderr);
     return 1;
@@ -88,7 +88,7 @@ int Run() {
   const int dpi = fltk::ReadDisplayDpi();
   fltk::ApplyDesktopLook(dpi);
 
-  fltk::AppInfo app;
+  posix::AppInfo app;
   const posix::SettingsLocation location = LocationOf(app);
   // The settings module builds the file's path from the settings folder rather than the
   // executable's; the hook library stays in the executable's.
@@ -100,13 +100,13 @@ int Run() {
   fltk::TopMost topMost(host.Window());
   fltk::Screen screen;
   fltk::WarningBox& messageBox = host.Warnings();
-  fltk::HookLibrary hook(app.Folder());
+  posix::HookLibrary hook(app.Folder());
   posix::SettingsFiles settingsFiles;
   posix::SystemDefaults files(settingsFiles, location);
   ProfileStore store(files, &Mod_IniFile::IniPath);
   // With the executable's folder (or a per-user copy's home) unknown no settings file is named,
   // so none is touched.
-  fltk::NoSettings noSettings;
+  NoSettings noSettings(settingsFiles);
   IProfileStore& settings =
       !location.file.empty() ? static_cast<IProfileStore&>(store) : noSettings;
 

@@ -1,13 +1,13 @@
-// The settings store of a Linux program whose own folder is unknown: defaults only.
-#include "platform/fltk/NoSettings_fltk.h"
+// The settings store of a program whose own folder is unknown: defaults only.
+#include "settings/NoSettings.h"
 
 #include "settings/IniText.h"
 
-namespace sorvane::fltk {
+namespace sorvane {
 
 void NoSettings::GetString(const char*, const char*, const char* def, char* buffer,
                            std::uint32_t size, const char*) {
   IniCopyText(def != nullptr ? def : "", buffer, size);
 }
 
-}  // namespace sorvane::fltk
+}  // namespace sorvane

@@ -6,7 +6,7 @@
 #include "core/Ports.h"
 #include "platform/posix/UniqueHandle_posix.h"
 
-namespace sorvane::fltk {
+namespace sorvane::posix {
 
 class HookLibrary : public IHookLibrary {
  public:
@@ -25,10 +25,10 @@ class HookLibrary : public IHookLibrary {
 
  private:
   std::string path_;
-  posix::UniqueLibrary library_;
+  UniqueLibrary library_;
   void (*setHook_)(unsigned long) = nullptr;
   void (*freeHook_)() = nullptr;
   bool running_ = false;  // between SetHook and FreeHook its thread runs inside the library
 };
 
-}  // namespace sorvane::fltk
+}  // namespace sorvane::posix

@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/fltk/AccessiblePorts_fltk.h"
-#include "platform/fltk/AtkTree_fltk.h"
+#include "platform/atk/AccessiblePorts_atk.h"
+#include "platform/atk/AtkTree_atk.h"
 
-namespace sorvane::fltk::atk {
+namespace sorvane::atk {
 namespace {
 
 // Rounds of dispatching in one pump before the rest waits for the next wake-up, so that a
@@ -182,12 +182,12 @@ class Bridge final : public a11y::IBridge {
 };
 
 }  // namespace
-}  // namespace sorvane::fltk::atk
+}  // namespace sorvane::atk
 
-extern "C" __attribute__((visibility("default"))) sorvane::fltk::a11y::IBridge* SorvaneAtkStart(
-    sorvane::fltk::a11y::IView& view, sorvane::fltk::a11y::ILoop& loop) {
+extern "C" __attribute__((visibility("default"))) sorvane::a11y::IBridge* SorvaneAtkStart(
+    sorvane::a11y::IView& view, sorvane::a11y::ILoop& loop) {
   try {
-    auto bridge = std::make_unique<sorvane::fltk::atk::Bridge>(view, loop);
+    auto bridge = std::make_unique<sorvane::atk::Bridge>(view, loop);
     if (!bridge->Start()) return nullptr;
     return bridge.release();
   } catch (...) {

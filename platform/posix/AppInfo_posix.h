@@ -5,7 +5,7 @@
 
 #include "core/Ports.h"
 
-namespace sorvane::fltk {
+namespace sorvane::posix {
 
 class AppInfo : public IAppInfo {
  public:
@@ -32,4 +32,4 @@ class AppInfo : public IAppInfo {
 // extension of an executable's absolute path.
 void SplitExecutablePath(const std::string& full, std::string& folder, std::string& baseName);
 
-}  // namespace sorvane::fltk
+}  // namespace sorvane::posix

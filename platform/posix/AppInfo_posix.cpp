@@ -1,5 +1,5 @@
 // Application facts from /proc: where the running executable lies, and what it is called.
-#include "platform/fltk/AppInfo_fltk.h"
+#include "platform/posix/AppInfo_posix.h"
 
 #include <unistd.h>
 
@@ -9,7 +9,7 @@
 
 #include "platform/posix/Utf8_posix.h"
 
-namespace sorvane::fltk {
+namespace sorvane::posix {
 namespace {
 
 // The running executable's full path, or nothing when the system does not say: /proc is not
@@ -53,4 +53,4 @@ AppInfo::AppInfo() {
 std::int16_t AppInfo::Major() const { return SORVANE_VERSION_MAJOR; }
 std::int16_t AppInfo::Minor() const { return SORVANE_VERSION_MINOR; }
 
-}  // namespace sorvane::fltk
+}  // namespace sorvane::posix

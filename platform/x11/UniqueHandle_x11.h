@@ -1,12 +1,12 @@
-// Ownership of what Xlib hands out, for the files that see Xlib (the window's X calls and the
-// hook library): its memory and its connections.
+// Ownership of what Xlib hands out, for the code that sees Xlib (the window's and the display's X
+// calls and the hook library): its memory and its connections.
 #pragma once
 
 #include <X11/Xlib.h>
 
 #include "platform/UniqueHandle.h"
 
-namespace sorvane::fltk {
+namespace sorvane::x11 {
 
 // Memory that Xlib handed out, given back with XFree.
 template <typename T>
@@ -15,4 +15,4 @@ using XMemory = UniqueHandle<T*, &XFree>;
 // A connection of its own to the X server.
 using UniqueDisplay = UniqueHandle<Display*, &XCloseDisplay>;
 
-}  // namespace sorvane::fltk
+}  // namespace sorvane::x11

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/fltk/AccessiblePorts_fltk.h"
+#include "platform/atk/AccessiblePorts_atk.h"
 
-namespace sorvane::fltk::atk {
+namespace sorvane::atk {
 
 enum class Kind { Application, Frame, MenuBar, Menu, MenuEntry, Separator, Rows, Row };
 
@@ -55,4 +55,4 @@ class Tree {
   std::vector<Node*> entries_;
 };
 
-}  // namespace sorvane::fltk::atk
+}  // namespace sorvane::atk

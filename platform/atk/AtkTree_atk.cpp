@@ -1,13 +1,13 @@
 // The accessible objects as GObject types of ATK: every object answers for its name, role,
 // children, states and place from the view at the moment it is asked; a row also answers for
 // its value.
-#include "platform/fltk/AtkTree_fltk.h"
+#include "platform/atk/AtkTree_atk.h"
 
 #include <cstdlib>
 
 #include "core/Layout.h"
 
-namespace sorvane::fltk::atk {
+namespace sorvane::atk {
 namespace {
 
 // The GObject instance of every object: ATK's own, and the node it speaks for.
@@ -337,4 +337,4 @@ Node* Tree::Add(Kind kind, int index, Node* parent) {
   return nodes_.back().get();
 }
 
-}  // namespace sorvane::fltk::atk
+}  // namespace sorvane::atk

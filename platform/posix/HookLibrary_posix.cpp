@@ -1,5 +1,5 @@
 // dlopen of libKeyHook.so and its two entry points.
-#include "platform/fltk/HookLibrary_fltk.h"
+#include "platform/posix/HookLibrary_posix.h"
 
 #include <dlfcn.h>
 
@@ -7,7 +7,7 @@
 
 #include "platform/posix/Utf8_posix.h"
 
-namespace sorvane::fltk {
+namespace sorvane::posix {
 namespace {
 
 constexpr const char* kHookFile = "libKeyHook.so";
@@ -73,4 +73,4 @@ void HookLibrary::FreeHook() {
   running_ = false;
 }
 
-}  // namespace sorvane::fltk
+}  // namespace sorvane::posix

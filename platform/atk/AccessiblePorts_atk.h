@@ -8,7 +8,7 @@
 
 #include "core/AccessibleRows.h"
 
-namespace sorvane::fltk::a11y {
+namespace sorvane::a11y {
 
 // A rectangle in screen pixels.
 struct ScreenRect {
@@ -74,4 +74,4 @@ using StartBridge = IBridge* (*)(IView& view, ILoop& loop);
 constexpr const char* kModuleFile = "libSorvaneAtk.so";
 constexpr const char* kStartSymbol = "SorvaneAtkStart";
 
-}  // namespace sorvane::fltk::a11y
+}  // namespace sorvane::a11y

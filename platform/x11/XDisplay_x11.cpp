@@ -1,0 +1,77 @@
+// Xlib calls on the program's connection to the X server as a whole.
+#include "platform/x11/XDisplay_x11.h"
+// clang-format off: before the X headers, whose None macro would replace Border::None.
+#include "core/DisplayScale.h"
+// clang-format on
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/Xresource.h>
+#include <X11/keysym.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <string>
+
+#include "platform/UniqueHandle.h"
+
+namespace sorvane::x11 {
+
+int ReadDisplayDpi(Display* display) {
+  // Only the server's resources count, as for every other client on the desktop; XGetDefault
+  // would read ~/.Xdefaults too when the server holds none.
+  const char* resources = XResourceManagerString(display);
+  if (resources == nullptr) return layout::kBaseDpi;
+  XrmInitialize();
+  const UniqueHandle<XrmDatabase, &XrmDestroyDatabase> database(XrmGetStringDatabase(resources));
+  if (!database) return layout::kBaseDpi;
+  char* type = nullptr;
+  XrmValue value{};
+  if (!XrmGetResource(database.Get(), "Xft.dpi", "Xft.Dpi", &type, &value) || value.addr == nullptr)
+    return layout::kBaseDpi;
+  return layout::DpiFromText(std::string(value.addr));
+}
+
+namespace {
+
+Display* watched = nullptr;
+int (*lostHandler)(void*) = nullptr;
+void* lostData = nullptr;
+
+int ConnectionBroken(Display* display) {
+  // The hook library's own connection breaks with the same server; that one is the library's.
+  if (display != watched || lostHandler == nullptr) return 0;
+  // Anything that reached the server from here would come back here.
+  static bool running = false;
+  if (running) _exit(1);
+  running = true;
+  _exit(lostHandler(lostData));
+}
+
+}  // namespace
+
+void OnConnectionLost(Display* display, int (*lost)(void* data), void* data) {
+  watched = display;
+  lostHandler = lost;
+  lostData = data;
+  (void)XSetIOErrorHandler(&ConnectionBroken);
+  // Xlib writes to its socket without MSG_NOSIGNAL: a drawing sent just after the server went
+  // would end the program by SIGPIPE before the broken connection is noticed.
+  (void)std::signal(SIGPIPE, SIG_IGN);
+}
+
+void Flush(Display* display) {
+  if (display != nullptr) XFlush(display);
+}
+
+int FunctionKeyOf(Display* display, const void* event) {
+  const auto* xevent = static_cast<const XEvent*>(event);
+  if (xevent == nullptr || (xevent->type != KeyPress && xevent->type != KeyRelease)) return -1;
+  const KeySym sym = XkbKeycodeToKeysym(display, static_cast<KeyCode>(xevent->xkey.keycode), 0, 0);
+  if (sym < XK_F1 || sym > XK_F12) return -1;
+  return static_cast<int>(sym - XK_F1);
+}
+
+void QuietCopies(Display* display, GC gc) { XSetGraphicsExposures(display, gc, False); }
+
+}  // namespace sorvane::x11

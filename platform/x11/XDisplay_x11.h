@@ -1,0 +1,32 @@
+// What the program asks of its connection to the X server as a whole: the desktop's DPI, what
+// happens when the connection breaks, the queue sent on, the function key of a key event.
+#pragma once
+
+#include "platform/x11/XWindow_x11.h"
+
+struct _XGC;
+
+namespace sorvane::x11 {
+
+// The display's DPI for the whole run: Xft.dpi of the X resources the server holds (the
+// RESOURCE_MANAGER property, as xrdb loads it), usable; 96 when it is not set.
+int ReadDisplayDpi(XDisplay* display);
+
+// From here on, when the connection `display` to the X server breaks, `lost` runs and the
+// program ends with the status it gives back, without another word to the server. (Xlib's own
+// handler would end the program at once with status 1.) Other connections of the process (the
+// hook library's) are left to Xlib.
+void OnConnectionLost(XDisplay* display, int (*lost)(void* data), void* data);
+
+// Sends what is queued to the X server; nothing without a connection.
+void Flush(XDisplay* display);
+
+// Which of F1..F12 (0..11) the key of `event` (an XEvent, or null) is, by its key code: the
+// key whose unshifted symbol is that function key, whatever modifiers turned it into (Ctrl+Alt
+// makes F1 the switch to the first console). -1 for any other key or event.
+int FunctionKeyOf(XDisplay* display, const void* event);
+
+// Copies through `gc` raise no NoExpose events.
+void QuietCopies(XDisplay* display, _XGC* gc);
+
+}  // namespace sorvane::x11
