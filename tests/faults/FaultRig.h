@@ -2,7 +2,6 @@
 // and child processes that can fail, die or run as another user without taking the test along.
 #pragma once
 
-#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,14 +13,16 @@
 #include <vector>
 
 #include "fakes/Fakes.h"
+#include "tests/unit/posix/OrdinaryUser.h"
 #include "tests/unit/posix/PosixProfileStore.h"
 #include "tests/unit/posix/TempFolder.h"
 
 namespace sorvane::faults {
 
 constexpr char kFileName[] = "Sorvane.ini";
-constexpr uid_t kNobody = 65534;
-constexpr gid_t kNoGroup = 65534;
+using test::BecomeNobody;
+using test::kNobody;
+using test::kNoGroup;
 
 // A settings file as a user keeps it, with the three lines the program writes.
 constexpr char kSettings[] =
@@ -113,12 +114,6 @@ inline ChildEnd InChild(const std::function<int(std::string& out)>& body) {
   (void)close(fds[0]);
   (void)waitpid(pid, &end.status, 0);
   return end;
-}
-
-// Gives up root for good in a child: the kernel then checks permissions as for anyone.
-inline bool BecomeNobody() {
-  return setgroups(0, nullptr) == 0 && setresgid(kNoGroup, kNoGroup, kNoGroup) == 0 &&
-         setresuid(kNobody, kNobody, kNobody) == 0;
 }
 
 // The hidden temporary files a replacement of `name` leaves in `folder` when it is cut short.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs one end-to-end case of the Linux program on the accessibility bus: a11y_case.sh <case>.
 # Each case has its display, its session bus and its accessibility bus.
+# cases: a11y_tree a11y_events a11y_no_bus a11y_silent_bus a11y_bus_gone
 source "$(dirname "$0")/lib.sh"
 
 readonly WALKER="$(dirname "$0")/atspi_walker.py"

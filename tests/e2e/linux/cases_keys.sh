@@ -1,4 +1,5 @@
 # Keys held and keys with modifiers, through the window and through the hook. Sourced by run_case.sh.
+# cases: held_key modified_keys
 
 # Holds a key down for $2 seconds, as a finger would: the server repeats it meanwhile.
 hold_key() {

@@ -1,4 +1,6 @@
 # The window at each display scale. Sourced by run_case.sh.
+# cases at 96 120 144 192 dpi: dpi
+# cases under xfwm4 icewm at 192 dpi: dpi
 
 # The window on a desktop at SORVANE_E2E_DPI: the layout's logical pixels drawn as device
 # pixels of that scale, positions still 15 twips to the device pixel.

@@ -1,4 +1,8 @@
 # Start-up and its warnings, closing from every state, signals, and folders of every kind. Sourced by run_case.sh.
+# cases: missing_hook warning_long_folder hook_leaves_nothing dropdown_signals dropdown_wm_close
+# cases: nohup_sighup folder_not_utf8 folder_unknown hook_server_gone closes_during_warning_box
+# cases: server_gone_during_warning_box folder_gone keys_in_dropdown
+# cases at 192 dpi: warning_long_folder
 
 # Without libKeyHook.so the program warns once, then runs; the keys work while it has the focus.
 case_missing_hook() {

@@ -1,4 +1,5 @@
 # The tick: on time whatever the wall clock does, and after the program was stopped. Sourced by run_case.sh.
+# cases: clock_steps ticks_after_pause
 
 # The ticks of a running row: the bar of F1 (100 seconds, a pixel a tick) watched for $1
 # seconds into TICKS ("milliseconds count" per change, on the monotonic clock), while the rest of

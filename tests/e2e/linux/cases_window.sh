@@ -1,4 +1,6 @@
 # The window as a person meets it: layout, menu, rows, keys from elsewhere, the in-front switch, closing and reopening. Sourced by run_case.sh.
+# cases: layout menu rows global_keys front close_paths negative_position no_settings
+# cases at 192 dpi: negative_position front
 
 # The window: caption, fixed size, the client area below the menu bar, the separator and the
 # state before any key: every bar hidden under its cover.

@@ -1,4 +1,16 @@
 # The window under each window manager: what it refuses, where it is placed, what is saved. Sourced by run_case.sh.
+# cases under openbox xfwm4 icewm: wm_caption wm_no_size_states wm_front wm_close_restore
+# cases under openbox xfwm4 icewm: wm_server_ended wm_front_alone
+# Positions under window managers that refuse or redo them as well: a position off the
+# screen restored, a drag off it saved, fullscreen taken back, a rule that iconifies the window.
+# cases under openbox xfwm4 icewm mutter kwin_x11 fluxbox: wm_offscreen_restore
+# cases under openbox xfwm4 icewm mutter kwin_x11 fluxbox: wm_drag_offscreen wm_fullscreen_rounds
+# cases under mutter kwin_x11 fluxbox: wm_no_size_states
+# cases under openbox kwin_x11: wm_rule_iconic
+# cases under kwin_x11: wm_rule_fullscreen
+# A window twice the size taken back from the states it refuses, placed and restored in
+# device pixels.
+# cases at 192 dpi: wm_no_size_states wm_close_restore
 
 # Under each window manager (SORVANE_E2E_WM) the window keeps what it is: a fixed window that
 # only moves and closes, placed where the user left it.

@@ -5,7 +5,8 @@
 # Prints "PASS <case>", "FAIL <case>: <why>" or "SKIP <case>: <why>"; exits 0, 1 or 77 (skipped).
 # Usage: tests/e2e/win32/case.sh <build-dir> <case> [<dpi>] [--screenshot <file.png>]
 #          [--scaled-screenshot <dpi> <file.png>]
-# The cases are listed in cases.sh; CTest runs each (tests/e2e/win32/CMakeLists.txt).
+# The cases are the functions of cases_<topic>.sh, each file declaring its own in its "# cases"
+# lines; CTest runs each (tests/e2e/win32/CMakeLists.txt).
 set -u
 
 usage() {
@@ -31,15 +32,30 @@ done
 
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
-. "$here/cases.sh"
-list=$cases
-[ -z "$dpi" ] || list=$scale_cases
-[[ " ${list//$'\n'/ } " == *" $name "* ]] && declare -F "$name" >/dev/null ||
-  { echo "no case $name${dpi:+ at a DPI} in cases.sh" >&2; exit 2; }
+for file in "$here"/cases_*.sh; do . "$file"; done
+declared=$'\n'$(declared_cases "$here"/cases_*.sh)$'\n'
+if [ -n "$dpi" ]; then want="$name [0-9]*"; else want=$name; fi
+[[ $declared == *$'\n'$want$'\n'* ]] && declare -F "$name" >/dev/null ||
+  { echo "no case $name${dpi:+ at a DPI} in $here/cases_*.sh" >&2; exit 2; }
 
 # The driver checks that the program and the system both run at the DPI given before anything
 # else is looked at.
 win32_setup "$build_dir" "e2e-win32-$name" "$dpi"
+
+# The steps the cases share.
+
+# Frame position "x y" in pixels, from the driver's geometry line.
+frame_position() { driver geometry | awk '{print $2, $3}'; }
+
+# The [Window] values the program wrote, as "Top=... Left=... Front=...".
+saved_window() { echo "$(ini_value Window Top) $(ini_value Window Left) $(ini_value Window Front)"; }
+
+# A person reaches for the menu once the window has shown up and painted; a click that comes
+# while Wine is still bringing the new window up is sometimes lost.
+wait_painted() {
+  expect caption found driver wait-window || return 1
+  expect separator etched driver separator || return 1
+}
 
 # A fresh program folder: the executable, the hook unless told otherwise, and the settings given
 # on stdin (none with "-").

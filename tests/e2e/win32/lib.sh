@@ -4,6 +4,21 @@
 # driver saw. win32_setup does the set-up; everything it starts is ended when the script exits.
 . "$(dirname "${BASH_SOURCE[0]}")/../../wine/prefix.sh"
 
+# declared_cases <file>...: the cases the case files declare in their lines "# cases: <case>..."
+# and "# cases at <dpi>... dpi: <case>...", one line each: "<case>" at the system's scale,
+# "<case> <dpi>" at a DPI. CMake reads the same lines (tests/e2e/Cases.cmake).
+declared_cases() {
+  awk '/^# cases( at [0-9 ]+ dpi)?: / {
+    head = substr($0, 1, index($0, ": ") - 1)
+    dpis = ""
+    if (head ~ / at /) { dpis = head; sub(/^# cases at /, "", dpis); sub(/ dpi$/, "", dpis) }
+    n = split(substr($0, index($0, ": ") + 2), names, " ")
+    m = split(dpis, scale, " ")
+    for (i = 1; i <= n; i++)
+      if (m == 0) print names[i]; else for (j = 1; j <= m; j++) print names[i], scale[j]
+  }' "$@"
+}
+
 xvfb_pid=""
 app_pid=""
 # The command that runs a Wine command as another user; empty for the user running the script.

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# End-to-end tests of the Windows build under Wine, by hand: every case of cases.sh (or those
-# named), then the window's cases at each display scale, one after another, each in a prefix and
+# End-to-end tests of the Windows build under Wine, by hand: every case the cases_<topic>.sh files
+# declare (or those named), then the cases declared at display scales, DPI by DPI, one after another, each in a prefix and
 # on a display of its own (case.sh). CTest runs the same cases side by side: ctest --test-dir
 # build/win32 -L e2e.
 # Usage: tests/e2e/win32/run.sh <build-dir> [--screenshot <file.png>]
 #          [--scaled-screenshot <dpi> <file.png>]
-# SORVANE_E2E_CASES="name ..." runs only the cases named (see cases.sh);
+# SORVANE_E2E_CASES="name ..." runs only the cases named (see cases_*.sh);
 # SORVANE_E2E_DPIS="dpi ..." only the display scales named (none with "").
 set -u
 
@@ -18,8 +18,7 @@ build_dir=$1
 shift
 options=("$@")
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/cases.sh"
-. "$here/../../wine/prefix.sh"
+. "$here/lib.sh"
 wine_template >/dev/null || exit 2
 
 # Whether a case is among those asked for.
@@ -29,16 +28,22 @@ passed=0
 failed=0
 skipped=0
 one() {
-  bash "$here/case.sh" "$build_dir" "$@" "${options[@]}"
+  bash "$here/case.sh" "$build_dir" "$@" "${options[@]}" </dev/null
   case $? in
     0) passed=$((passed + 1)) ;;
     77) skipped=$((skipped + 1)) ;;
     *) failed=$((failed + 1)) ;;
   esac
 }
-for c in $cases; do wanted "$c" && one "$c"; done
-for dpi in ${SORVANE_E2E_DPIS-$scale_dpis}; do
-  for c in $scale_cases; do wanted "$c" && one "$c" "$dpi"; done
-done
+# Whether a DPI is among those asked for.
+wanted_dpi() { [[ -z ${SORVANE_E2E_DPIS+set} || " $SORVANE_E2E_DPIS " == *" $1 "* ]]; }
+
+declared=$(declared_cases "$here"/cases_*.sh)
+while read -r c dpi; do
+  if [ -z "$dpi" ]; then wanted "$c" && one "$c"; fi
+done <<<"$declared"
+while read -r c dpi; do
+  if [ -n "$dpi" ]; then wanted "$c" && wanted_dpi "$dpi" && one "$c" "$dpi"; fi
+done < <(sort -s -n -k2,2 <<<"$declared")
 echo "win32-e2e: $passed passed, $failed failed, $skipped skipped"
 [ "$failed" -eq 0 ]

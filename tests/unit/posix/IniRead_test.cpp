@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/unit/posix/OrdinaryUser.h"
 #include "tests/unit/posix/PosixProfileStore.h"
 #include "tests/unit/posix/TempFolder.h"
 
@@ -82,14 +83,15 @@ TEST(IniStore, ReadWhatCannotBeRead_GivesTheDefault) {
   EXPECT_EQ(ReadGivenUp(folder / "fifo.ini"), kDefault) << "a FIFO must not block";
 }
 
+// Root reads a file whatever its permission bits, so the case is run as an ordinary user.
 TEST(IniStore, ReadFileWithoutReadPermission_GivesTheDefault) {
-  // Root reads a file whatever its permission bits, so the case only exists for other users.
-  if (geteuid() == 0) GTEST_SKIP() << "root bypasses file permissions";
-  test::TempFolder folder;
-  const std::string file = folder / "Sorvane.ini";
-  test::TempFolder::Write(file, "[A]\nk=1\n");
-  ASSERT_EQ(chmod(file.c_str(), 0), 0);
-  EXPECT_EQ(ReadGivenUp(file), kDefault);
+  test::AsOrdinaryUser([] {
+    test::TempFolder folder;
+    const std::string file = folder / "Sorvane.ini";
+    test::TempFolder::Write(file, "[A]\nk=1\n");
+    ASSERT_EQ(chmod(file.c_str(), 0), 0);
+    EXPECT_EQ(ReadGivenUp(file), kDefault);
+  });
 }
 
 TEST(IniStore, ReadWithoutAFileName_GivesTheDefault) {

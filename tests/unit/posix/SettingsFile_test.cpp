@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "tests/unit/posix/OrdinaryUser.h"
 #include "tests/unit/posix/PosixProfileStore.h"
 #include "tests/unit/posix/TempFolder.h"
 
@@ -125,24 +126,26 @@ TEST(IniStore, WriteWherePathCannotHoldAFile_ChangesNothing) {
   EXPECT_EQ(test::TempFolder::Read(folder / "plain"), "[Window]\n");
 }
 
-// Root writes into any folder and reads any file, so these cases only exist for other users.
+// Root writes into any folder and reads any file, so the cases are run as an ordinary user.
 TEST(IniStore, WriteWithoutPermission_LeavesTheFileAsItWas) {
-  if (geteuid() == 0) GTEST_SKIP() << "root bypasses file permissions";
-  test::TempFolder folder;
-  const std::string file = folder / "Sorvane.ini";
-  test::TempFolder::Write(file, kSample);
+  test::AsOrdinaryUser([] {
+    test::TempFolder folder;
+    const std::string file = folder / "Sorvane.ini";
+    test::TempFolder::Write(file, kSample);
 
-  ASSERT_EQ(chmod(file.c_str(), 0200), 0);
-  EXPECT_THROW(PosixProfileStore().WriteString("Window", "Top", "1", file.c_str()),
-               SettingsWarning);
-  ASSERT_EQ(chmod(file.c_str(), 0600), 0);
-  EXPECT_EQ(test::TempFolder::Read(file), kSample) << "a file that could not be read was replaced";
+    ASSERT_EQ(chmod(file.c_str(), 0200), 0);
+    EXPECT_THROW(PosixProfileStore().WriteString("Window", "Top", "1", file.c_str()),
+                 SettingsWarning);
+    ASSERT_EQ(chmod(file.c_str(), 0600), 0);
+    EXPECT_EQ(test::TempFolder::Read(file), kSample)
+        << "a file that could not be read was replaced";
 
-  ASSERT_EQ(chmod(folder.Path().c_str(), 0500), 0);
-  PosixProfileStore().WriteString("Window", "Top", "1", file.c_str());
-  ASSERT_EQ(chmod(folder.Path().c_str(), 0700), 0);
-  EXPECT_EQ(test::TempFolder::Read(file), kSample);
-  EXPECT_EQ(folder.Names(), std::set<std::string>{"Sorvane.ini"});
+    ASSERT_EQ(chmod(folder.Path().c_str(), 0500), 0);
+    PosixProfileStore().WriteString("Window", "Top", "1", file.c_str());
+    ASSERT_EQ(chmod(folder.Path().c_str(), 0700), 0);
+    EXPECT_EQ(test::TempFolder::Read(file), kSample);
+    EXPECT_EQ(folder.Names(), std::set<std::string>{"Sorvane.ini"});
+  });
 }
 
 }  // namespace

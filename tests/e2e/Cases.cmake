@@ -1,0 +1,56 @@
+# The cases an end-to-end case file declares, each file its own, in comment lines of the form
+#   # cases[ under <window manager>...][ at <dpi>... dpi]: <case>...
+# (the lines may repeat; a case may be named in several).
+#
+# sorvane_declared_cases(<variable> <file> [PREFIX <prefix>]) sets <variable> to one entry for each
+# case under each window manager at each DPI: "<case>|<window manager>|<dpi>", with an empty field
+# where the line names none. Each case named must be a function <prefix><case> of the file; with a
+# prefix, each function of the file that has it must be a case named too, so that no case is
+# written and never run.
+function(sorvane_declared_cases variable file)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "PREFIX" "")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
+  set(declaration "^# cases( under ([a-z][a-z0-9_]*( [a-z][a-z0-9_]*)*))?( at ([0-9 ]+) dpi)?: (.+)$")
+  file(STRINGS ${file} lines REGEX "^# cases[ :]")
+  file(STRINGS ${file} functions REGEX "^[a-z0-9_]+\\(\\) *{")
+  list(TRANSFORM functions REPLACE "^([a-z0-9_]+).*$" "\\1")
+  set(entries)
+  set(named)
+  foreach(line IN LISTS lines)
+    if(NOT line MATCHES "${declaration}")
+      message(FATAL_ERROR "${file}: not a declaration of cases: ${line}")
+    endif()
+    separate_arguments(wms UNIX_COMMAND "${CMAKE_MATCH_2}")
+    separate_arguments(dpis UNIX_COMMAND "${CMAKE_MATCH_5}")
+    separate_arguments(cases UNIX_COMMAND "${CMAKE_MATCH_6}")
+    # "-" stands for none, so that each loop below runs once.
+    if(NOT wms)
+      set(wms -)
+    endif()
+    if(NOT dpis)
+      set(dpis -)
+    endif()
+    foreach(case IN LISTS cases)
+      if(NOT "${arg_PREFIX}${case}" IN_LIST functions)
+        message(FATAL_ERROR "${file} declares the case ${case} but has no ${arg_PREFIX}${case}()")
+      endif()
+      list(APPEND named ${case})
+      foreach(wm IN LISTS wms)
+        foreach(dpi IN LISTS dpis)
+          string(REGEX REPLACE "^-$" "" wm "${wm}")
+          string(REGEX REPLACE "^-$" "" dpi "${dpi}")
+          list(APPEND entries "${case}|${wm}|${dpi}")
+        endforeach()
+      endforeach()
+    endforeach()
+  endforeach()
+  if(arg_PREFIX)
+    foreach(function IN LISTS functions)
+      string(REGEX REPLACE "^${arg_PREFIX}" "" case ${function})
+      if(function MATCHES "^${arg_PREFIX}" AND NOT case IN_LIST named)
+        message(FATAL_ERROR "${file}: ${function}() is in none of the file's lists of cases")
+      endif()
+    endforeach()
+  endif()
+  set(${variable} ${entries} PARENT_SCOPE)
+endfunction()

@@ -1,0 +1,106 @@
+# A screen reader's view of the window: the client of AccessClient_win32.cpp, a process of its
+# own that reads the window through Active Accessibility as screen readers do. Sourced by case.sh.
+# cases: screen_reader_reads_the_rows screen_reader_hears_restarts_and_zeros_only
+# cases: screen_reader_keeps_the_list_past_the_close screen_reader_reads_the_menu
+# cases at 96 120 144 192 dpi: screen_reader_finds_the_rows_at_scale
+
+access() {
+  "${as[@]}" wine "$build/tests/e2e/win32/sorvane_e2e_access.exe" "$@" 2>/dev/null | tr -d '\r'
+  return "${PIPESTATUS[0]}"
+}
+
+# The tree as read before any key: the list named after the window, its twelve rows named by
+# their key labels, each at 0, and the ways of walking it.
+access_tree_expected() {
+  local keys=("F1  (10s)" "F2  (600s)" "F3  (30s)" "F4  (4s)" "F5  (600s)" "F6  (90s)"
+    "F7  (3s)" "F8  (180s)" "F9  (0s)" "F10 (600s)" "F11 (600s)" "F12 (1.5s)") row
+  echo "list \"$(cat "$build/tests/e2e/caption.txt")\" list children 12 parent found"
+  echo "AccessibleChildren ok: $(seq -s ' ' 1 12)"
+  echo "navigate first 1 last 12 after-3 4 before-3 2 before-1 none after-12 none"
+  for row in $(seq 1 12); do
+    echo "$row \"${keys[$((row - 1))]}\" value 0 listitem focusable key F$row"
+  done
+}
+
+# Values follow the rows: a 30 s row two ticks after its key, a 4 s row run down, a row never
+# started; the last key's row holds the focus. What lies under a row is that row.
+screen_reader_reads_the_rows() {
+  durations | prepare_app
+  start_app
+  wait_painted || return 1
+  local tree wanted
+  tree=$(access tree) || { detail="tree: $tree"; return 1; }
+  wanted=$(access_tree_expected)
+  [ "$tree" = "$wanted" ] ||
+    { detail="tree: $(diff <(echo "$wanted") <(echo "$tree") | grep '^[<>]' | tr '\n' ' ')"; return 1; }
+  expect "F3 F4" pressed driver key F3 F4 || return 1
+  expect "row 3 after two ticks" "28 focusable animated" access value 3 28 || return 1
+  expect "row 4 run down" "0 focusable focused traversed" access value 4 0 || return 1
+  expect "row 1 never started" "0 focusable" access value 1 0 || return 1
+  expect "under row 3" 'hit 3, from point 3 "F3  (30s)" listitem, margin self' access hit 3
+}
+
+# One event for each restart and each reaching of zero, none at the ticks between: a key moves
+# the focus to its row (focus), a key on the row with the focus and a row reaching zero change
+# its value (value).
+screen_reader_hears_restarts_and_zeros_only() {
+  durations | prepare_app
+  start_app
+  wait_painted || return 1
+  expect "events" "focus 3, focus 4, value 4, value 4, focus 3, value 4" \
+    access events F3 3=28 F4 4=0 F4 4=3 F3 3=30 4=0 3=25
+}
+
+# A client that keeps the list's object while the program closes gets an error from each call
+# afterwards, and the program ends cleanly, through its shut-down.
+screen_reader_keeps_the_list_past_the_close() {
+  durations | prepare_app
+  start_app
+  wait_painted || return 1
+  local x y seen
+  read -r x y < <(frame_position)
+  seen=$(access after-close)
+  [[ $seen == 'before "F1  (10s)", program ended with 0, after: error error error error error ('*'), released' ]] ||
+    { detail="after close: $seen"; return 1; }
+  wait_app_exit || { detail="the program did not end"; return 1; }
+  expect "saved" "Top=$((y * 15)) Left=$((x * 15)) Front=" saved_window
+}
+
+# The menu bar is a real menu, which the system's own object reads: its entries and the check
+# mark of the in-front switch. Wine 8 has no such object (E_NOTIMPL), and its menus cannot be
+# read from another process at all, so there the case is skipped.
+screen_reader_reads_the_menu() {
+  durations | prepare_app
+  start_app
+  wait_painted || return 1
+  expect "pick 常に手前に表示" picked driver pick 1 || return 1
+  local seen route entries
+  seen=$(access menu)
+  route=$(head -n 1 <<<"$seen")
+  entries=$(tail -n +2 <<<"$seen")
+  if [[ $route == "no menu bar object"* && -z $entries ]]; then
+    detail="no object for the menu bar, and its menu cannot be read from another process ($route)"
+    return 77
+  fi
+  [ "$entries" = "メニュー: 常に手前に表示 [checked] - 閉じる" ] || { detail="menu ($route): $entries"; return 1; }
+}
+
+# Every row where the window draws it at the DPI, inside the client area: x, y of the first row,
+# its size, and the step to the next row, in device pixels.
+screen_reader_finds_the_rows_at_scale() {
+  local dpi=$1 client x y w h step row wanted
+  case $dpi in
+    96) client=196x299 x=8 y=8 w=180 h=21 step=24 ;;
+    120) client=245x374 x=10 y=10 w=225 h=26 step=30 ;;
+    144) client=294x449 x=12 y=12 w=270 h=32 step=36 ;;
+    192) client=392x598 x=16 y=16 w=360 h=42 step=48 ;;
+    *) detail="no expected places for $dpi DPI"; return 1 ;;
+  esac
+  durations | prepare_app
+  start_app
+  expect "DPI" "window $dpi system $dpi" driver dpi || return 1
+  wanted=$(echo "list 0,0 $client"
+    for row in $(seq 1 12); do echo "$row $x,$((y + (row - 1) * step)) ${w}x$h"; done)
+  expect "places" "$wanted" access locations || return 1
+  expect "under row 3" 'hit 3, from point 3 "F3  (30s)" listitem, margin self' access hit 3
+}
