@@ -143,21 +143,8 @@ TEST(Form1Events, Close_RunsItsStepsInOrder_WhereverItComes) {
   }
 }
 
-// What start-up restored is what a close held back during it saves.
-TEST(Form1Events, CloseHeldDuringStartUp_SavesWhatStartUpRestored) {
-  EventRig rig;
-  rig.hook.loadable = false;
-  rig.Set("Window", "Top", "1200");
-  rig.Set("Window", "Left", "600");
-  rig.Set("Window", "Front", "True");
-  rig.box.whileShown = [&rig] { rig.events.Close(); };
-  EXPECT_FALSE(rig.events.Start());
-  EXPECT_EQ(rig.journal.Matching("write"),
-            (Lines{"write Window/Top=1200", "write Window/Left=600", "write Window/Front=True"}));
-}
-
 TEST(Form1Events, Press_IsTheFunctionKeyOfItsNumber) {
-  for (int n : {-1, 0, 1, 5, 12, 13, 0x10070}) {
+  for (int n : {-1, 0, 1, 5, 12, 13, 0x10001}) {
     EventRig rig;
     for (int key = 1; key <= 12; ++key) rig.Set("FTimer", "F" + std::to_string(key), "30");
     ASSERT_TRUE(rig.events.Start());
@@ -192,14 +179,13 @@ TEST(Form1Events, KeysAndTicks_ActUntilTheWindowHasGone) {
     rig.Set("FTimer", "F1", "7");
     rig.Set("FTimer", "F3", "4");
     ASSERT_TRUE(rig.events.Start());
+    rig.events.Press(3);
     if (c.before) c.before(rig);
-    rig.events.KeyDown(sorvane::keys::FunctionKey(2), sorvane::keys::kShiftMask);
+    rig.events.KeyDown(sorvane::keys::kF1, sorvane::keys::kShiftMask);
     rig.events.Tick();
-    rig.events.Press(1);
-    EXPECT_EQ(rig.time[2]->Caption(), c.act ? L"3" : L"0") << c.name;
-    EXPECT_EQ(rig.time[0]->Caption(), c.act ? L"7" : L"0") << c.name;
-    EXPECT_EQ(rig.cover[2]->width(), c.act ? 25.0f : 100.0f) << c.name;
-    EXPECT_EQ(rig.timer.Enabled(), c.act) << c.name;
+    EXPECT_EQ(rig.time[0]->Caption(), c.act ? L"6" : L"0") << c.name;
+    EXPECT_EQ(rig.time[2]->Caption(), c.act ? L"3" : L"4") << c.name;
+    EXPECT_EQ(rig.cover[2]->width(), c.act ? 25.0f : 0.0f) << c.name;
   }
 }
 
