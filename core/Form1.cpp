@@ -83,24 +83,6 @@ void Form1::Form_Load() {
   RestoreWindow();
 }
 
-bool Form1::Start() {
-  // Start-up may end in an error; a later close must not wait for it.
-  struct Started {
-    bool& starting;
-    ~Started() { starting = false; }
-  } started{starting_};
-  starting_ = true;
-  closeAsked_ = false;
-  Form_Load();
-  return closeAsked_;
-}
-
-bool Form1::MayCloseNow() {
-  if (!starting_) return true;
-  closeAsked_ = true;
-  return false;
-}
-
 void Form1::DrawSeparator() {
   IFormWindow& window = *services_.window;
   window.SetPersistentDrawing(true);

@@ -96,9 +96,9 @@ class Form1 {
   IMenuItem* M_SEP01;
   IMenuItem* M_END;
 
-  // Event handlers, called by the backend.
+  // Event handlers, called through Form1Events, which decides when each may run.
   void Form_Load();
-  // The backend passes Cancel as 0 and keeps the window open if it comes back non-zero.
+  // Cancel comes in as 0; the window stays open if it comes back non-zero.
   void Form_Unload(std::int16_t& Cancel);
   void Form_KeyDown(std::int16_t& KeyCode, std::int16_t Shift);
   void Timer_bar_Timer();
@@ -107,15 +107,6 @@ class Form1 {
 
   // Whether the shut-down sequence has run; it runs once however the window is closed.
   bool Unloaded() const { return unloaded_; }
-
-  // Start-up as the backend runs it: Form_Load, with any close asked for meanwhile (a signal,
-  // the window manager, log-off, the close box while a warning box is up) held back until it
-  // has run, since the shut-down saves what start-up reads: the settings file's path and the
-  // stored position. True when such a close came; the backend then closes as at any time.
-  bool Start();
-  // Asked by the backend before it carries out a close: false while start-up runs, and the
-  // close is kept for Start to report.
-  bool MayCloseNow();
 
  private:
   // True when the row reached zero at this tick.
@@ -128,8 +119,6 @@ class Form1 {
 
   Form1Services services_;
   bool unloaded_ = false;
-  bool starting_ = false;
-  bool closeAsked_ = false;
 };
 
 // The caption: title, " Ver", the major version, "." and the minor version in two digits.

@@ -150,4 +150,22 @@ class IHookLibrary {
   virtual void FreeHook() = 0;
 };
 
+// The backend's event loop as the core's event entry ends it: the loops of the system's own
+// that run inside it (a drop-down's, a move's, a warning box's), and the window whose going ends
+// the program.
+class IEventLoop {
+ public:
+  virtual ~IEventLoop() = default;
+  // Takes down every warning box that is up, and shows none from here on.
+  virtual void EndBoxes() = 0;
+  // Ends a drop-down or a move, and the warning boxes when one is up (none shows after), since
+  // their loops would outlive the window. False when one ends only once the event being handled
+  // is done: the backend then hands the close in again when it has ended.
+  virtual bool EndInnerLoops() = 0;
+  // Destroys the window, which ends the event loop and the program.
+  virtual void Quit() = 0;
+  // Whether an error has ended the window; no event does anything from then on.
+  virtual bool Gone() const = 0;
+};
+
 }  // namespace sorvane

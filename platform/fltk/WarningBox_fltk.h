@@ -13,6 +13,7 @@ class WarningBox : public IMessageBox {
   explicit WarningBox(int dpi) : dpi_(dpi) {}
   // Nothing shows once End has run.
   void Show(const std::wstring& text, int style, const std::wstring& caption) override;
+  bool Up() const { return showing_; }
   // Takes down the box that is up, if any, and shows none from here on: a close that comes
   // while start-up waits on a box must not wait for the user as well.
   void End();

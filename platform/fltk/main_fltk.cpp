@@ -13,6 +13,7 @@
 
 #include "core/AccessibleRows.h"
 #include "core/Form1.h"
+#include "core/Form1Events.h"
 #include "platform/fltk/Accessible_fltk.h"
 #include "platform/fltk/Form1Host_fltk.h"
 #include "platform/fltk/FormWindow_fltk.h"
@@ -126,15 +127,11 @@ int Run() {
   services.messageBox = &messageBox;
   services.rowEvents = &rows;
   Form1 form(host.Controls(), services);
-  host.Attach(form);
+  Form1Events events(form, host);
+  host.Attach(events);
   Mod_IniFile::Attach({&settings, &messageBox, &settingsApp});
   host.Create();
-  const bool closeAsked = form.Start();
-  if (fltk::Failed()) return 1;
-  // A close that came during start-up (a signal while a warning box was up) runs now, the
-  // window unshown: it saves what start-up restored.
-  if (closeAsked) host.Close();
-  if (!form.Unloaded()) {
+  if (events.Start()) {
     fonts.Join();
     host.Show();
     accessible.Start();

@@ -27,7 +27,9 @@ constexpr DWORD kExStyle = 0;
 // Moving, closing and nothing else: the frame offers no sizing, minimising or maximising.
 constexpr UINT kRefusedCommands[] = {SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE, SC_RESTORE};
 
-// The window whose thread's menu loops MenuKeys watches; the program has one.
+// The window whose thread's menu loops MenuKeys watches; the program has one. A hook procedure
+// is given no data of its own, so this is the one way from it to the window, and it goes no
+// further than the window's KeyDown: the key then takes the window's own path to the core.
 FormWindow* menuKeysWindow = nullptr;
 
 void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
@@ -319,12 +321,8 @@ LRESULT FormWindow::OnMessage(HWND window, UINT message, WPARAM w, LPARAM l) {
       return TRUE;
     case WM_ENDSESSION:
       // The session ends without WM_CLOSE: the position and in-front state are saved on the
-      // way out, and the program ends rather than wait for the system to end it. No box may
-      // hold it up meanwhile.
-      if (w != FALSE) {
-        box_.EndAll();
-        events_.CloseRequest();
-      }
+      // way out, and the program ends rather than wait for the system to end it.
+      if (w != FALSE) events_.SessionEnds();
       return 0;
     case WM_DESTROY:
       PostQuitMessage(failed_ ? 1 : 0);

@@ -31,9 +31,11 @@ class IWindowEvents {
   virtual void KeyDown(std::int16_t keyCode, std::int16_t shift) = 0;
   virtual void Command(layout::MenuId id) = 0;
   virtual void Tick() = 0;
-  // Every way of closing: the close box, Alt+F4, a WM_CLOSE from outside, Close, the session's
-  // end. It is for the receiver to run the shut-down and Destroy the window.
+  // Every way of closing: the close box, Alt+F4, a WM_CLOSE from outside, Close. It is for the
+  // receiver to run the shut-down and Destroy the window.
   virtual void CloseRequest() = 0;
+  // The session ends (WM_ENDSESSION): a close that no box may hold up.
+  virtual void SessionEnds() = 0;
 
  protected:
   ~IWindowEvents() = default;

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "core/Form1.h"
+#include "core/Form1Events.h"
 #include "platform/win32/Form1Host_win32.h"
 #include "platform/win32/HookLibrary_win32.h"
 #include "platform/win32/MessageText_win32.h"
@@ -51,11 +52,15 @@ int Run(HINSTANCE instance) {
   services.messageBox = &host.Window().Box();
   services.rowEvents = &host.Window().RowEvents();
   Form1 form(host.Window().Controls(), services);
-  host.Attach(form);
+  Form1Events events(form, host);
+  host.Attach(events);
   Mod_IniFile::Attach({&store, &host.Window().Box(), &app});
 
-  host.Start();
-  const int result = RunMessageLoop(host);
+  int result = 0;
+  if (events.Start()) {
+    host.Show();
+    result = RunMessageLoop(host);
+  }
   Mod_IniFile::Attach({});
   return host.Failed() ? 1 : result;
 }

@@ -1,5 +1,5 @@
 // Recording stand-ins for every port of the core, sharing one journal of calls, so the unit
-// tests drive the real Form1 and Mod_IniFile.
+// tests drive the real Form1, Form1Events and Mod_IniFile.
 #pragma once
 
 #include <array>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/Form1.h"
+#include "core/Form1Events.h"
 #include "core/Ports.h"
 #include "settings/Mod_IniFile.h"
 #include "settings/ProfileStorePort.h"
@@ -274,13 +275,18 @@ class FakeMessageBox : public sorvane::IMessageBox {
  public:
   explicit FakeMessageBox(Journal& j) : journal_(j) {}
   void Show(const std::wstring& text, int style, const std::wstring& caption) override {
+    if (ended) return;
     journal_.Add("message " + std::to_string(style) + " " + Narrow(caption));
     shown.push_back(text);
+    ++up;
     if (whileShown) whileShown();
+    --up;
   }
   std::vector<std::wstring> shown;
   // What happens while the box is up, before the user dismisses it.
   std::function<void()> whileShown;
+  int up = 0;          // boxes up now
+  bool ended = false;  // the boxes were ended: none shows from then on
 
  private:
   Journal& journal_;
@@ -304,6 +310,34 @@ class FakeHook : public sorvane::IHookLibrary {
  private:
   Journal& journal_;
   bool loaded_ = false;
+};
+
+// The backend's event loop. A drop-down's loop that is open ends only after the event being
+// handled, as FLTK's does: the close then comes in again from the test, as the backend would.
+class FakeEventLoop : public sorvane::IEventLoop {
+ public:
+  FakeEventLoop(Journal& j, FakeMessageBox& box) : journal_(j), box_(box) {}
+  void EndBoxes() override {
+    journal_.Add("end boxes");
+    box_.ended = true;
+  }
+  bool EndInnerLoops() override {
+    if (dropDownOpen) {
+      journal_.Add("dismiss drop-down");
+      return false;
+    }
+    journal_.Add("end inner loops");
+    if (box_.up > 0) box_.ended = true;
+    return true;
+  }
+  void Quit() override { journal_.Add("quit"); }
+  bool Gone() const override { return gone; }
+  bool dropDownOpen = false;
+  bool gone = false;  // an error has ended the window
+
+ private:
+  Journal& journal_;
+  FakeMessageBox& box_;
 };
 
 // An in-memory settings file: section -> key -> value, exact names. The codec is Latin-1, a
@@ -427,6 +461,16 @@ struct Rig {
   }
   void Tick(int times = 1) {
     for (int i = 0; i < times; ++i) form->Timer_bar_Timer();
+  }
+};
+
+// The window on fakes with its events coming in through Form1Events, as a backend hands them
+// over: the window's Close is a close request to the entry.
+struct EventRig : Rig {
+  FakeEventLoop loop{journal, box};
+  sorvane::Form1Events events{*form, loop};
+  EventRig() {
+    window.onClose = [this] { events.Close(); };
   }
 };
 

@@ -226,30 +226,30 @@ TEST(Shutdown, SavesNothingOfTheRows) {
 // A close asked for while start-up shows its warning (a signal, the close box, log-off) waits
 // until start-up has run, then saves what start-up restored, once.
 TEST(Shutdown, CloseDuringStartUp_WaitsForStartUp_ThenSavesTheRestoredState) {
-  Rig rig;
+  fakes::EventRig rig;
   rig.hook.loadable = false;
   rig.Set("Window", "Top", "1200");
   rig.Set("Window", "Left", "600");
   rig.Set("Window", "Front", "True");
-  int refused = 0;
+  bool unloadedMeanwhile = true;
   rig.box.whileShown = [&] {
-    if (!rig.form->MayCloseNow()) ++refused;
+    rig.events.Close();
+    unloadedMeanwhile = rig.form->Unloaded() || !rig.journal.Matching("write").empty();
   };
-  EXPECT_TRUE(rig.form->Start());
-  EXPECT_EQ(refused, 1);
-  EXPECT_FALSE(rig.form->Unloaded());
-  EXPECT_TRUE(rig.journal.Matching("write").empty());
-
-  ASSERT_TRUE(rig.form->MayCloseNow());
-  rig.form->M_END_Click();
+  EXPECT_FALSE(rig.events.Start());
+  EXPECT_FALSE(unloadedMeanwhile);
+  EXPECT_TRUE(rig.events.Closed());
   EXPECT_EQ(rig.journal.Matching("write"),
             (Lines{"write Window/Top=1200", "write Window/Left=600", "write Window/Front=True"}));
+  EXPECT_EQ(rig.journal.Matching("quit"), Lines{"quit"});
 }
 
 TEST(Startup, WithoutACloseDuringIt_StartReportsNone_AndLaterClosesRunAtOnce) {
-  Rig rig;
+  fakes::EventRig rig;
   rig.hook.loadable = false;
-  EXPECT_FALSE(rig.form->Start());
-  EXPECT_TRUE(rig.form->MayCloseNow());
-  EXPECT_TRUE(rig.form->MayCloseNow());
+  EXPECT_TRUE(rig.events.Start());
+  EXPECT_FALSE(rig.form->Unloaded());
+  rig.events.Close();
+  EXPECT_TRUE(rig.form->Unloaded());
+  EXPECT_TRUE(rig.events.Closed());
 }

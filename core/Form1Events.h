@@ -1,0 +1,61 @@
+// The one way into the timer window: every event a backend receives, handed to Form1's handlers
+// in the order the window's life allows.
+#pragma once
+
+#include <cstdint>
+
+#include "core/Form1.h"
+#include "core/Layout.h"
+#include "core/Ports.h"
+
+namespace sorvane {
+
+// Each backend turns its system's events into these calls and carries out, through its
+// IEventLoop, what a close asks of the window and the loops around it.
+class Form1Events {
+ public:
+  Form1Events(Form1& form, IEventLoop& loop) : form_(form), loop_(loop) {}
+  Form1Events(const Form1Events&) = delete;
+  Form1Events& operator=(const Form1Events&) = delete;
+
+  // Start-up: Form_Load, with every close that comes meanwhile (a signal, the window manager,
+  // log-off, the close box while a warning box is up) held back until it has run, since the
+  // shut-down saves what start-up reads: the settings file's path and the stored position. The
+  // held close is carried out then, as at any time. True when the window is to be shown and the
+  // event loop run.
+  bool Start();
+
+  // A key pressed, as Form_KeyDown takes it: from the window, from the hook library, from a
+  // menu's own loop.
+  void KeyDown(std::int16_t keyCode, std::int16_t shift);
+  // The function key F`n` (1 to 12) pressed on another's behalf, with no modifier: the same as
+  // that key pressed. Any other number does nothing.
+  void Press(int n);
+  void Command(layout::MenuId id);
+  void Tick();
+
+  // Every way of closing: the close box, Alt+F4, the menu's close (IFormWindow::Close), a signal.
+  // The shut-down runs once however many come, then the window goes.
+  void Close();
+  // The session ends (log-off): no warning box may hold the close up.
+  void SessionEnds();
+  // The display has gone and the program ends now: the shut-down runs on what the window last
+  // knew, and nothing is asked of the window or its loops. During start-up nothing is saved, since
+  // start-up may not have read yet what the shut-down would save over.
+  void ConnectionLost();
+
+  // Whether the close has been carried out and the window asked to go.
+  bool Closed() const { return closed_; }
+
+ private:
+  bool Live() const { return !closed_ && !loop_.Gone(); }
+
+  Form1& form_;
+  IEventLoop& loop_;
+  bool starting_ = false;
+  bool closeHeld_ = false;  // a close came while start-up ran
+  bool closing_ = false;    // while the shut-down runs
+  bool closed_ = false;
+};
+
+}  // namespace sorvane
