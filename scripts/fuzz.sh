@@ -79,14 +79,14 @@ report() {
   fi
   printf '%-12s FAILED  (exit %d)  executions %s\n' "$name" "$status" "${units:-?}"
   grep -E 'INFO: Seed' "$log" | tail -n 1 | sed 's/^/  /' || true
-  grep -E 'ERROR|SUMMARY|^[a-z].*: |section \[|Test unit written' "$log" | head -n 20 || true
+  grep -m 20 -E 'ERROR|SUMMARY|^[a-z].*: |section \[|Test unit written' "$log" || true
   cp "$log" "$build/artifacts/$name/last-run.log"
   echo "  log: $build/artifacts/$name/last-run.log"
   local input
   input="$(grep -o 'Test unit written to .*' "$log" | tail -n 1 | sed 's/Test unit written to //')"
   if [ -n "$input" ] && [ -f "$input" ]; then
     echo "  failing input ($(stat -c %s "$input") bytes):"
-    od -A d -c "$input" | head -n 20 | sed 's/^/    /'
+    od -A d -c "$input" | sed -n '1,20s/^/    /p'
     echo "  keep it as a regression case once fixed:"
     echo "    cp '$input' tests/fuzz/corpus/$name/regress-<what-it-shows>"
   fi

@@ -9,7 +9,7 @@ need_update=1
 apt_install() {
   local missing=()
   for p in "$@"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    [[ $(dpkg-query -W -f='${Status}' "$p" 2>/dev/null) == *'install ok installed'* ]] || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   if [ $need_update -eq 1 ]; then apt-get update -q; need_update=0; fi
@@ -39,7 +39,7 @@ esac
 
 if [ "$what" != linux ]; then
   apt_install "${win32[@]}"
-  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  if ! grep -qx i386 <<<"$(dpkg --print-foreign-architectures)"; then
     dpkg --add-architecture i386
     need_update=1
   fi
@@ -47,7 +47,7 @@ if [ "$what" != linux ]; then
 fi
 
 # Japanese locale: Wine then renders the menu texts and uses code page 932.
-if ! locale -a 2>/dev/null | grep -qi '^ja_JP.utf8$'; then
+if ! grep -qi '^ja_JP.utf8$' <<<"$(locale -a 2>/dev/null)"; then
   sed -i 's/^# *ja_JP.UTF-8 UTF-8/ja_JP.UTF-8 UTF-8/' /etc/locale.gen
   grep -q '^ja_JP.UTF-8 UTF-8' /etc/locale.gen || echo 'ja_JP.UTF-8 UTF-8' >> /etc/locale.gen
   locale-gen >/dev/null

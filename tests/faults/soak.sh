@@ -33,7 +33,7 @@ for tool in valgrind Xvfb xdotool cc; do
   command -v "$tool" >/dev/null || { echo "soak: $tool is not installed" >&2; exit 2; }
 done
 if [[ -z "$binary" ]]; then
-  binary="$(find "$root/build/linux" -type f -perm -u+x -name Sorvane 2>/dev/null | head -n 1)"
+  binary="$(find "$root/build/linux" -type f -perm -u+x -name Sorvane -print -quit 2>/dev/null)"
 fi
 if [[ -z "$binary" || ! -x "$binary" ]]; then
   echo "soak: no Linux program found; build it first (cmake --preset linux && cmake --build build/linux)" >&2
@@ -99,7 +99,7 @@ else
 fi
 program_pid=$!
 
-window="$(timeout 180 xdotool search --sync --onlyvisible --name '^Sorvane' | head -n 1 || true)"
+window="$(timeout 180 xdotool search --sync --onlyvisible --name '^Sorvane' | sed -n 1p || true)"
 [[ -n "$window" ]] || { echo "soak: no window appeared (see $work/valgrind.log)" >&2; exit 2; }
 xdotool windowfocus --sync "$window" || true
 echo "soak: window $window on $DISPLAY, pid $program_pid, keys for $minutes minute(s)"

@@ -22,7 +22,7 @@ start_a11y_bus() {
   /usr/libexec/at-spi-bus-launcher --launch-immediately >"$WORK/a11y.log" 2>&1 &
   A11Y_PID=$!
   PIDS+=($A11Y_PID)
-  poll $TIMEOUT bash -c "xprop -root AT_SPI_BUS | grep -q 'unix:'" ||
+  poll $TIMEOUT bash -c "grep -q 'unix:' <<<\"\$(xprop -root AT_SPI_BUS)\"" ||
     fail "no accessibility bus announced: $(cat "$WORK/a11y.log")"
 }
 

@@ -44,7 +44,8 @@ ticks_between() { awk -v a="$1" -v b="$2" '$1 >= a && $1 < b' <<<"$TICKS"; }
 # the one before, on the grid the first one set.
 case_clock_steps() {
   local faketime
-  faketime=$(compgen -G "/usr/lib/*/faketime/libfaketime.so.1" | head -n1) || fail "no libfaketime"
+  faketime=$(compgen -G "/usr/lib/*/faketime/libfaketime.so.1" | sed -n 1p) && [ -n "$faketime" ] ||
+    fail "no libfaketime"
   echo "+0" >"$WORK/clock"
   APP_ENV=("LD_PRELOAD=$faketime" "FAKETIME_TIMESTAMP_FILE=$WORK/clock" FAKETIME_NO_CACHE=1
     DONT_FAKE_MONOTONIC=1)

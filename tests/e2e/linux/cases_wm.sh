@@ -282,8 +282,8 @@ wmclassmatch=1
 INI
 }
 
-wm_state_is() { xprop -id "$WID" WM_STATE | grep -q "window state: $1"; }
-window_listed() { xwininfo -root -tree | grep -q "\"$CAPTION\""; }
+wm_state_is() { grep -q "window state: $1" <<<"$(xprop -id "$WID" WM_STATE)"; }
+window_listed() { grep -q "\"$CAPTION\"" <<<"$(xwininfo -root -tree)"; }
 
 case_wm_rule_iconic() {
   install_app "[FTimer]" "F1=5" "[Window]" "Top=1500" "Left=3000"
@@ -292,7 +292,8 @@ case_wm_rule_iconic() {
   PIDS+=($APP_PID)
   # Looked for whether it is mapped or not.
   poll $TIMEOUT window_listed || fail "no window"
-  WID=$(xwininfo -root -tree | grep "\"$CAPTION\"" | head -n1 | awk '{print $1}')
+  WID=$(xwininfo -root -tree |
+    awk -v caption="\"$CAPTION\"" 'index($0, caption) && !id { id = $1 } END { print id }')
   if [ "$SORVANE_E2E_WM" = kwin_x11 ]; then
     poll $TIMEOUT wm_state_is Iconic || fail "not minimised by the rule: $(xprop -id "$WID" WM_STATE)"
     outwait_program

@@ -107,7 +107,8 @@ start_display() {
       # accessibility bus besides.
       start_session_bus
       local xfconfd
-      xfconfd=$(compgen -G "/usr/lib/*/xfce4/xfconf/xfconfd" | head -n1) || fail "no xfconfd"
+      xfconfd=$(compgen -G "/usr/lib/*/xfce4/xfconf/xfconfd" | sed -n 1p) && [ -n "$xfconfd" ] ||
+        fail "no xfconfd"
       "$xfconfd" >"$WORK/xfconfd.log" 2>&1 &
       PIDS+=($!)
       poll $TIMEOUT bus_has_name org.xfce.Xfconf || fail "xfconfd did not start"
@@ -144,7 +145,7 @@ start_display() {
 
 bus_has_name() {
   dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-    org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q "boolean true"
+    org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -c "boolean true" >/dev/null
 }
 
 # A D-Bus session bus for this case alone, ended with it.
@@ -171,7 +172,7 @@ start_app() {
   PIDS+=($APP_PID)
   WID=$(probe find "$CAPTION" $TIMEOUT) || fail "no window captioned $CAPTION" \
     "(program $(kill -0 $APP_PID 2>/dev/null && echo running || echo ended);" \
-    "$(xwininfo -root -tree | grep "$CAPTION" | head -n1 |
+    "$(xwininfo -root -tree | grep "$CAPTION" | sed -n 1p |
       awk '{print $1}' | xargs -r -I{} xwininfo -id {} | grep -E "Map State|xwininfo"))"
   read_geometry
 }
@@ -232,8 +233,8 @@ ini_value() {
 }
 
 net_wm_state() { xprop -id "$WID" _NET_WM_STATE; }
-has_state() { net_wm_state | grep -q "$1"; }
-is_above() { net_wm_state | grep -q _NET_WM_STATE_ABOVE; }
+has_state() { grep -q "$1" <<<"$(net_wm_state)"; }
+is_above() { has_state _NET_WM_STATE_ABOVE; }
 not_above() { ! is_above; }
 focus_is() { [ "$(xdotool getwindowfocus)" = "$1" ]; }
 
@@ -294,11 +295,11 @@ ask_state() {
 wm_caught_up() {
   local marker=_NET_WM_STATE_SKIP_PAGER
   # fluxbox has no pagers' state.
-  xprop -root _NET_SUPPORTED | grep -q "$marker\b" || marker=_NET_WM_STATE_SKIP_TASKBAR
+  grep -q "$marker\b" <<<"$(xprop -root _NET_SUPPORTED)" || marker=_NET_WM_STATE_SKIP_TASKBAR
   probe ask-state "$WID" add $marker
   poll $TIMEOUT has_state $marker || fail "the window manager took no state"
   probe ask-state "$WID" remove $marker
-  poll $TIMEOUT bash -c "! xprop -id $WID _NET_WM_STATE | grep -q $marker" ||
+  poll $TIMEOUT bash -c "! grep -q $marker <<<\"\$(xprop -id $WID _NET_WM_STATE)\"" ||
     fail "the marker state stayed"
 }
 
@@ -307,6 +308,6 @@ wm_caught_up() {
 window_normal_at() {
   read_geometry || return 1
   [ "$FX $FY $CW $CH" = "$1 $2 $CLIENT_W $FIXED_H" ] || return 1
-  xwininfo -id "$WID" | grep -q "Map State: IsViewable" || return 1
-  ! net_wm_state | grep -qE "_NET_WM_STATE_(FULLSCREEN|MAXIMIZED|HIDDEN)"
+  grep -q "Map State: IsViewable" <<<"$(xwininfo -id "$WID")" || return 1
+  ! grep -qE "_NET_WM_STATE_(FULLSCREEN|MAXIMIZED|HIDDEN)" <<<"$(net_wm_state)"
 }

@@ -18,7 +18,7 @@ exec 9>/run/lock/sorvane-package-test
 flock -w 480 9 || fail "another run of this test holds /run/lock/sorvane-package-test"
 # Other programs' use of dpkg is waited for, a while.
 readonly APT=(apt-get -y -q -o DPkg::Lock::Timeout=120)
-if dpkg-query -W -f='${Status}' "$PACKAGE" 2>/dev/null | grep -q 'ok installed'; then
+if [[ $(dpkg-query -W -f='${Status}' "$PACKAGE" 2>/dev/null) == *'ok installed'* ]]; then
   fail "$PACKAGE is installed on this machine already; this test installs and purges it"
 fi
 for path in /usr/lib/sorvane /etc/xdg/sorvane /usr/bin/sorvane; do
@@ -51,8 +51,8 @@ appstreamcli validate --no-net "$WORK"/deb/usr/share/metainfo/*.metainfo.xml || 
 [ "$(readlink "$WORK/deb/usr/bin/sorvane")" = ../lib/sorvane/Sorvane ] || fail "/usr/bin/sorvane"
 grep -qx 'Exec=sorvane' "$WORK/deb/usr/share/applications/sorvane.desktop" || fail "desktop Exec"
 [ "$(dpkg-deb -f "$DEB" Depends)" != "" ] || fail "no dependencies"
-dpkg-deb --ctrl-tarfile "$DEB" | tar -xO ./conffiles | grep -qx "$SYSTEM_INI" || fail "conffiles"
-zcat "$WORK/deb/usr/share/man/man1/sorvane.1.gz" | grep -q '^\.SH FILES' || fail "manual page"
+grep -qx "$SYSTEM_INI" <<<"$(dpkg-deb --ctrl-tarfile "$DEB" | tar -xO ./conffiles)" || fail "conffiles"
+grep -q '^\.SH FILES' <<<"$(zcat "$WORK/deb/usr/share/man/man1/sorvane.1.gz")" || fail "manual page"
 # The package's paths, and those of them that other packages have put down already.
 dpkg-deb -c "$DEB" | awk '{ print $6 }' | sed 's|^\./|/|; s|/$||' | grep -v '^$' >"$WORK/paths"
 while read -r path; do

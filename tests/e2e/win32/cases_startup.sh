@@ -63,7 +63,7 @@ readme_in_zip_keeps_bom_and_crlf() {
   mkdir -p "$pack"
   cpack --config "$build/CPackConfig.cmake" -B "$pack" >"$work/cpack.log" 2>&1 ||
     { detail="cpack: $(tail -n 3 "$work/cpack.log")"; return 1; }
-  zip=$(ls "$pack"/*.zip 2>/dev/null | head -n 1)
+  zip=$(ls "$pack"/*.zip 2>/dev/null | sed -n 1p)
   [ -n "$zip" ] || { detail="no ZIP made"; return 1; }
   unzip -p "$zip" ReadMe.txt >"$readme" || { detail="no ReadMe.txt in the ZIP"; return 1; }
   [ "$(head -c 3 "$readme" | od -An -tx1 | tr -d ' ')" = efbbbf ] ||
@@ -74,7 +74,7 @@ readme_in_zip_keeps_bom_and_crlf() {
   iconv -f UTF-8 -t UTF-8 <"$readme" >/dev/null 2>&1 || { detail="not UTF-8"; return 1; }
   grep -q 'メニュー > 閉じる' "$readme" || { detail="the menu names are missing"; return 1; }
   grep -q 'light-cyan bar' "$readme" && ! grep -qi blue "$readme" ||
-    { detail="the bar's colour: $(grep -io '[a-z-]* bar' "$readme" | head -n 1)"; return 1; }
+    { detail="the bar's colour: $(grep -io -m 1 '[a-z-]* bar' "$readme")"; return 1; }
 }
 
 # The program in a folder so deep that the hook library's full path is over 300 characters, past

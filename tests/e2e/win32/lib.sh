@@ -122,7 +122,7 @@ wait_app_exit() {
   return 1
 }
 
-ini_value() { tr -d '\r' <"$ini" | sed -n "/^\[$1\]/,/^\[/p" | grep -m1 "^$2=" || true; }
+ini_value() { tr -d '\r' <"$ini" | sed -n "/^\[$1\]/,/^\[/p" | grep "^$2=" | sed -n 1p; }
 
 detail=""
 # expect <what> <wanted> <command...>: runs a driver command and compares its output.
