@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Which code may include which (docs/ARCHITECTURE.md), checked on every tracked C++ file.
+# Which code may include which (docs/ARCHITECTURE.md), checked on every C++ file git tracks or
+# would track.
 #
 # The core (core/, settings/) is held to an allow-list: it includes the standard C++ headers
 # listed below and the headers of core/ and settings/, nothing else. Every other header fails,
@@ -128,6 +129,6 @@ while IFS= read -r file; do
       check_banned "$file" "the fakes include only the core" '"platform/*' '"keyhook/*' '"tests/*'
       ;;
   esac
-done < <(git ls-files -- '*.h' '*.cpp' '*.inc' '*.h.in')
+done < <(git ls-files -co --exclude-standard -- '*.h' '*.cpp' '*.inc' '*.h.in' | sort -u)
 echo "includes: $checked files checked, $failed includes out of place"
 [ "$checked" -gt 0 ] && [ "$failed" -eq 0 ]

@@ -79,8 +79,9 @@ test_format() {
 # After the format check, which runs CTest in the same build folder.
 test_includes() {
   while [ ! -f "$results/test-format.status" ]; do sleep 1; done
-  present scripts/check-includes.sh && present scripts/check-pipes.sh && built linux-configure &&
-    tests_of build/linux -R '^check_(includes|pipes)$'
+  present scripts/check-includes.sh && present scripts/check-pipes.sh &&
+    present scripts/check-map.sh && built linux-configure &&
+    tests_of build/linux -R '^check_(includes|pipes|map)$'
 }
 test_linux() { built linux && tests_of build/linux -LE static; }
 test_win32_unit() { built win32-unit && script tests/unit/win32/run.sh --output-junit "$junit"; }
@@ -162,7 +163,7 @@ start win32-unit "win32-unit build (the core's unit tests cross-built for Window
 start sanitize "sanitize build" build_sanitize
 [ "$fuzz" -eq 0 ] || start fuzz "fuzz build" build_fuzz
 start test-format "every C++ file formatted by .clang-format" test_format low
-start test-includes "no platform header in the core, no pipe that may end early" test_includes low
+start test-includes "the core's includes allowed, every file and target on the map, no pipe that may end early" test_includes low
 start test-linux "linux tests: unit, faults, end-to-end and hostile under Xvfb" test_linux
 start test-win32-unit "win32 unit tests under Wine (the core as the Windows program ships it)" \
   test_win32_unit low

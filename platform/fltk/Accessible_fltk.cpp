@@ -13,6 +13,7 @@
 #include "core/Layout.h"
 #include "platform/fltk/Guard_fltk.h"
 #include "platform/posix/Utf8_posix.h"
+#include "platform/x11/XDisplay_x11.h"
 
 namespace sorvane::fltk {
 namespace {
@@ -32,20 +33,7 @@ std::string AnnouncedBus() {
   if (disabled != nullptr && std::string(disabled) == "1") return {};
   const char* given = std::getenv("AT_SPI_BUS_ADDRESS");
   if (given != nullptr && *given != '\0') return given;
-  const Atom name = XInternAtom(fl_display, "AT_SPI_BUS", True);
-  if (name == None) return {};
-  Atom type = None;
-  int format = 0;
-  unsigned long items = 0, after = 0;
-  unsigned char* data = nullptr;
-  std::string address;
-  if (XGetWindowProperty(fl_display, XRootWindow(fl_display, fl_screen), name, 0, kMaxAddress / 4,
-                         False, AnyPropertyType, &type, &format, &items, &after,
-                         &data) == Success &&
-      data != nullptr && format == 8)
-    address.assign(static_cast<const char*>(static_cast<void*>(data)), items);
-  if (data != nullptr) XFree(data);
-  return address;
+  return x11::RootText(fl_display, "AT_SPI_BUS", kMaxAddress);
 }
 
 a11y::ScreenRect Offset(const layout::LabelRect& r, int x, int y) {
@@ -142,10 +130,8 @@ bool Accessible::Shown() const {
 }
 
 bool Accessible::Active() const {
-  ::Window focus = None;
-  int revert = 0;
-  XGetInputFocus(fl_display, &focus, &revert);
-  return focus != None && focus == static_cast<::Window>(window_.Handle());
+  const x11::WindowId focus = x11::FocusedWindow(fl_display);
+  return focus != 0 && focus == static_cast<x11::WindowId>(window_.Handle());
 }
 
 a11y::ScreenRect Accessible::Frame() const {

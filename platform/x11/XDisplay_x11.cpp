@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/UniqueHandle.h"
+#include "platform/x11/UniqueHandle_x11.h"
 
 namespace sorvane::x11 {
 
@@ -70,6 +71,31 @@ int FunctionKeyOf(Display* display, const void* event) {
   const KeySym sym = XkbKeycodeToKeysym(display, static_cast<KeyCode>(xevent->xkey.keycode), 0, 0);
   if (sym < XK_F1 || sym > XK_F12) return -1;
   return static_cast<int>(sym - XK_F1);
+}
+
+std::string RootText(Display* display, const char* name, std::size_t limit) {
+  const Atom atom = XInternAtom(display, name, True);
+  if (atom == None) return {};
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  const int status =
+      XGetWindowProperty(display, DefaultRootWindow(display), atom, 0, static_cast<long>(limit / 4),
+                         False, AnyPropertyType, &type, &format, &items, &after, &data);
+  const XMemory<unsigned char> property(data);
+  std::string text;
+  if (status == Success && data != nullptr && format == 8)
+    text.assign(static_cast<const char*>(static_cast<void*>(data)), items);
+  return text;
+}
+
+WindowId FocusedWindow(Display* display) {
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(display, &focus, &revert);
+  // PointerRoot (1) is no window of ours either.
+  return focus == PointerRoot ? 0 : focus;
 }
 
 void QuietCopies(Display* display, GC gc) { XSetGraphicsExposures(display, gc, False); }

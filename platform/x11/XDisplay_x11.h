@@ -1,6 +1,10 @@
 // What the program asks of its connection to the X server as a whole: the desktop's DPI, what
-// happens when the connection breaks, the queue sent on, the function key of a key event.
+// happens when the connection breaks, the queue sent on, the function key of a key event, the
+// root window's text properties, the focus.
 #pragma once
+
+#include <cstddef>
+#include <string>
 
 #include "platform/x11/XWindow_x11.h"
 
@@ -25,6 +29,13 @@ void Flush(XDisplay* display);
 // key whose unshifted symbol is that function key, whatever modifiers turned it into (Ctrl+Alt
 // makes F1 the switch to the first console). -1 for any other key or event.
 int FunctionKeyOf(XDisplay* display, const void* event);
+
+// The text of the root window's 8-bit property `name`, at most `limit` bytes; empty when the
+// property is not there (an atom of that name was never made) or holds no text.
+std::string RootText(XDisplay* display, const char* name, std::size_t limit);
+
+// The window that has the keyboard focus; 0 for none.
+WindowId FocusedWindow(XDisplay* display);
 
 // Copies through `gc` raise no NoExpose events.
 void QuietCopies(XDisplay* display, _XGC* gc);
