@@ -24,7 +24,14 @@ PlacementRequests Placement::MoveFrame(FramePoint at, std::int64_t nowMs) {
 
 PlacementRequests Placement::Seen(WindowChange change, const WindowFacts& facts,
                                   std::int64_t nowMs) {
-  if (change == WindowChange::Mapped) viewable_ = true;
+  if (change == WindowChange::Mapped) {
+    viewable_ = true;
+    // A window manager that frames the window places it first and maps it then; one that
+    // does not (a compositor's, for X windows) maps it first and places it a moment later:
+    // sway centres it, whatever position was asked for. That placement is its own, not the
+    // user's, and the place the user gave stays what closing saves.
+    if (!facts.framed) placingUntil_ = nowMs + kSettleMs;
+  }
   if (change == WindowChange::Unmapped) viewable_ = false;
   PlacementRequests out;
   Follow(facts, nowMs, change == WindowChange::PutBackDue, out);
@@ -88,8 +95,9 @@ void Placement::FollowPosition(FramePoint at, std::int64_t now, bool putBackDue,
       normal_ = at;
       askedFrom_.reset();
       refusedAt_.reset();
-      // Where it belongs without a word from the program: nothing to wait for.
-      if (requests_ == 0) target_.reset();
+      // Where it belongs without a word from the program: nothing to wait for, unless the
+      // window manager has yet to place it.
+      if (requests_ == 0 && !(placingUntil_ && now < *placingUntil_)) target_.reset();
       if (!back_) lastUndo_ = now;
       back_ = true;
       return;

@@ -24,6 +24,10 @@ struct WindowFacts {
   bool iconic = false, maximised = false, fullscreen = false, demandsAttention = false;
   FramePoint frame;  // the frame's top left corner (the client's, without a frame)
   int clientWidth = 0, clientHeight = 0;
+  // The window manager has put the window in a frame of its own (its parent is not the root).
+  // A compositor's window manager for X windows (sway's, on Xwayland) puts none, and maps the
+  // window before it places it.
+  bool framed = false;
 };
 
 // What to ask for after one event or request; several may come at once.
@@ -92,6 +96,9 @@ class Placement {
   std::int64_t lastUndo_ = 0;
   bool back_ = false;  // at target_ since the last request
   int requests_ = 0;   // since the window was last its normal self by the user's will
+  // Until when a window mapped without a frame waits for the window manager to place it: seen
+  // where it belongs meanwhile, it is only where the program put it itself.
+  std::optional<std::int64_t> placingUntil_;
   // What the window manager has been asked to take back while it lasts.
   struct {
     bool iconic = false, sizeState = false, size = false;

@@ -43,6 +43,7 @@ std::string TraceEventLine(std::int64_t ms, WindowChange change, const WindowFac
   if (facts.maximised) line += " maximised";
   if (facts.fullscreen) line += " fullscreen";
   if (facts.demandsAttention) line += " attention";
+  if (facts.framed) line += " framed";
   return line;
 }
 
@@ -87,19 +88,23 @@ std::optional<TraceEntry> ParseTraceLine(const std::string& line) {
   if (!known || !(in >> size) || !ReadSize(size, entry.facts.clientWidth, entry.facts.clientHeight))
     return std::nullopt;
   entry.facts.frame = entry.at;
+  const std::pair<const char*, bool WindowFacts::*> flags[] = {
+      {"managed", &WindowFacts::managed},
+      {"iconic", &WindowFacts::iconic},
+      {"maximised", &WindowFacts::maximised},
+      {"fullscreen", &WindowFacts::fullscreen},
+      {"attention", &WindowFacts::demandsAttention},
+      {"framed", &WindowFacts::framed},
+  };
   while (in >> word) {
-    if (word == "managed")
-      entry.facts.managed = true;
-    else if (word == "iconic")
-      entry.facts.iconic = true;
-    else if (word == "maximised")
-      entry.facts.maximised = true;
-    else if (word == "fullscreen")
-      entry.facts.fullscreen = true;
-    else if (word == "attention")
-      entry.facts.demandsAttention = true;
-    else
-      return std::nullopt;
+    bool flag = false;
+    for (const auto& [name, member] : flags) {
+      if (word == name) {
+        entry.facts.*member = true;
+        flag = true;
+      }
+    }
+    if (!flag) return std::nullopt;
   }
   return entry;
 }

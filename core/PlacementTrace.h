@@ -21,7 +21,7 @@ struct TraceEntry {
 };
 
 // "<ms> <event> <x>,<y> <width>x<height> [managed] [iconic] [maximised] [fullscreen]
-// [attention]", the event one of mapped, unmapped, configured, states, putback.
+// [attention] [framed]", the event one of mapped, unmapped, configured, states, putback.
 std::string TraceEventLine(std::int64_t ms, WindowChange change, const WindowFacts& facts);
 // "<ms> move <x>,<y>"
 std::string TraceMoveLine(std::int64_t ms, FramePoint at);

@@ -150,6 +150,7 @@ void FormWindow::Follow(WindowChange change) {
   facts.frame = {frame.x, frame.y};
   facts.clientWidth = frame.clientWidth;
   facts.clientHeight = frame.clientHeight;
+  facts.framed = frame.framed;
   const std::int64_t now = NowMs();
   if (trace_) trace_->Write(TraceEventLine(now, change, facts));
   Carry(placement_.Seen(change, facts, now));

@@ -204,6 +204,13 @@ FrameGeometry ReadFrameGeometry(const Fl_Window& window) {
     geometry.clientWidth = attributes.width;
     geometry.clientHeight = attributes.height;
   }
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (XQueryTree(fl_display, xid, &root, &parent, &children, &count) != 0) {
+    const XMemory<Window> owned(children);
+    geometry.framed = parent != root;
+  }
   return geometry;
 }
 
