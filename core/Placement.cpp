@@ -34,7 +34,10 @@ PlacementRequests Placement::Seen(WindowChange change, const WindowFacts& facts,
   }
   if (change == WindowChange::Unmapped) viewable_ = false;
   PlacementRequests out;
-  Follow(facts, nowMs, change == WindowChange::PutBackDue, out);
+  const bool due = change == WindowChange::PutBackDue;
+  sizeDue_ = due && std::exchange(armedForSize_, false);
+  Follow(facts, nowMs, due && std::exchange(armedForPosition_, false), out);
+  sizeDue_ = false;
   return out;
 }
 
@@ -78,7 +81,20 @@ void Placement::Follow(const WindowFacts& facts, std::int64_t now, bool putBackD
     // without a state is a window manager on its way into one: the state follows.
     BeginUndo(now);
     bool& asked = sizeState ? asked_.sizeState : asked_.size;
-    if (!asked && MayAsk()) out.removeSizeStates = true;
+    // A size without a state may also be one that a state left behind when it went (sway
+    // keeps the fullscreen size): the window's own size is asked for, at its place, should it
+    // last until the put-back delay has passed.
+    if (!asked) {
+      if (MayAsk()) out.removeSizeStates = true;
+      if (!sizeState) out.armPutBack = armedForSize_ = true;
+    } else if (!sizeState && target_) {
+      if (!sizeDue_) {
+        out.armPutBack = armedForSize_ = true;
+      } else if (MayAsk()) {
+        lastUndo_ = now;
+        out.restoreTo = *target_;
+      }
+    }
     asked = true;
     return;
   }
@@ -110,7 +126,7 @@ void Placement::FollowPosition(FramePoint at, std::int64_t now, bool putBackDue,
       refusedAt_ = at;
       if (at == askedFrom_) return;
       if (!putBackDue) {
-        out.armPutBack = true;
+        out.armPutBack = armedForPosition_ = true;
         return;
       }
       if (MayAsk()) {

@@ -99,6 +99,9 @@ class Placement {
   // Until when a window mapped without a frame waits for the window manager to place it: seen
   // where it belongs meanwhile, it is only where the program put it itself.
   std::optional<std::int64_t> placingUntil_;
+  // What the put-back delay was armed for: a position the window manager gave, or a size it
+  // left without a state; and, while the delay's end is handled, whether it was the size.
+  bool armedForPosition_ = false, armedForSize_ = false, sizeDue_ = false;
   // What the window manager has been asked to take back while it lasts.
   struct {
     bool iconic = false, sizeState = false, size = false;

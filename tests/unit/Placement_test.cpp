@@ -219,3 +219,29 @@ TEST(PlacementTrace, LinesReadBackAsWritten) {
                           "12 moved 1,2", "x move 1,2", "12 move 1;2"})
     EXPECT_FALSE(ParseTraceLine(bad).has_value()) << bad;
 }
+
+// A window manager that takes the state back but leaves the size it gave (sway after
+// fullscreen): the window's own size is asked for at its place once the put-back delay has
+// passed, and the place saved stays the user's.
+TEST(Placement, ASizeLeftWithoutItsStateIsAskedBackAfterTheDelay) {
+  Placement placement(kWidth, kHeight);
+  placement.MoveFrame({200, 100}, 0);
+  placement.Seen(WindowChange::Mapped, At({200, 100}, true), 10);
+  WindowFacts fullscreen = At({0, 0}, true);
+  fullscreen.clientWidth = 1280;
+  fullscreen.clientHeight = 1024;
+  fullscreen.fullscreen = true;
+  EXPECT_TRUE(placement.Seen(WindowChange::StatesChanged, fullscreen, 2000).removeSizeStates);
+  WindowFacts stateless = fullscreen;
+  stateless.fullscreen = false;
+  stateless.frame = {542, 350};
+  // Such a size may also be a window manager on its way into a state: that is taken back.
+  PlacementRequests asked = placement.Seen(WindowChange::Configured, stateless, 2001);
+  EXPECT_TRUE(asked.removeSizeStates);
+  EXPECT_TRUE(asked.armPutBack);
+  asked = placement.Seen(WindowChange::Configured, stateless, 2002);
+  EXPECT_FALSE(asked.removeSizeStates || asked.restoreTo.has_value());
+  asked = placement.Seen(WindowChange::PutBackDue, stateless, 2101);
+  EXPECT_EQ(asked.restoreTo, (FramePoint{200, 100}));
+  EXPECT_EQ(placement.Position(), (FramePoint{200, 100}));
+}

@@ -72,7 +72,7 @@ for name in start start_move offscreen_left states; do
   {
     echo "# $version, headless at 1280x1024, recorded by record_sway.sh $name" \
       "(SORVANE_PLACEMENT_TRACE): ${what[$name]}; at the close the client was at" \
-      "$(grep "^$name " "$work/geometry" | cut -d' ' -f2-3); saved $(grep "^$name " "$work/saved" | cut -d' ' -f2-)"
+      "$(grep "^$name " "$work/geometry" | cut -d" " -f2-5 | sed "s/ \([0-9]*\) \([0-9]*\)$/, \1x\2/"); saved $(grep "^$name " "$work/saved" | cut -d' ' -f2-)"
     cat "$work/$name.trace"
   } >"$out/sway_$name.trace"
 done
