@@ -3,6 +3,7 @@
 
 #include <array>
 #include <sstream>
+#include <string>
 #include <utility>
 
 namespace sorvane {
@@ -69,6 +70,7 @@ std::optional<TraceEntry> ParseTraceLine(const std::string& line) {
   if (!(in >> entry.ms >> word)) return std::nullopt;
   if (word == "asks") {
     entry.kind = TraceEntry::Kind::Asked;
+    std::getline(in >> std::ws, entry.asked);
     return entry;
   }
   std::string point;

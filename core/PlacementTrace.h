@@ -18,6 +18,7 @@ struct TraceEntry {
   WindowChange change = WindowChange::Configured;
   WindowFacts facts;  // for an event
   FramePoint at;      // for a move
+  std::string asked;  // for what was asked: the requests as TraceAskedLine names them
 };
 
 // "<ms> <event> <x>,<y> <width>x<height> [managed] [iconic] [maximised] [fullscreen]

@@ -37,6 +37,8 @@ std::string TraceText(const std::string& name) {
 
 // Everything the rules asked for while the trace was replayed, and what closing saves then.
 struct Replay {
+  // What the program asked for when the trace was recorded, and what the rules ask now.
+  std::vector<std::string> recorded, asked;
   std::vector<FramePoint> restores;
   int sizeStatesTakenBack = 0;
   int mappedAgain = 0;
@@ -45,6 +47,8 @@ struct Replay {
 };
 
 void Add(Replay& replay, const PlacementRequests& asked) {
+  const std::optional<TraceEntry> line = ParseTraceLine(TraceAskedLine(0, asked));
+  if (line) replay.asked.push_back(line->asked);
   if (asked.restoreTo) replay.restores.push_back(*asked.restoreTo);
   if (asked.removeSizeStates) ++replay.sizeStatesTakenBack;
   if (asked.mapAgain) ++replay.mappedAgain;
@@ -62,6 +66,7 @@ Replay ReplayTrace(const std::string& text) {
       continue;
     }
     ++replay.lines;
+    if (entry->kind == TraceEntry::Kind::Asked) replay.recorded.push_back(entry->asked);
     if (entry->kind == TraceEntry::Kind::Move)
       Add(replay, placement.MoveFrame(entry->at, entry->ms));
     if (entry->kind == TraceEntry::Kind::Event)
@@ -127,6 +132,9 @@ TEST(Placement, RecordedRunsSaveTheUsersPlaceAndTakeBackWhatTheWindowManagerDid)
     SCOPED_TRACE(want.trace);
     const Replay replay = ReplayTrace(TraceText(want.trace));
     EXPECT_GT(replay.lines, 10);
+    // The window manager's later answers in a trace are answers to what the program asked;
+    // once the rules ask otherwise, the trace no longer tells what would happen: record it again.
+    EXPECT_EQ(replay.asked, replay.recorded);
     ASSERT_TRUE(replay.saved.has_value());
     EXPECT_EQ(replay.saved->x, want.saved.x);
     EXPECT_EQ(replay.saved->y, want.saved.y);
