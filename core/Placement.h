@@ -67,8 +67,6 @@ class Placement {
   // state passes. None before anything placed it or the window manager has it.
   std::optional<FramePoint> Position() const;
 
-  bool Managed() const { return managed_; }
-
  private:
   void Follow(const WindowFacts& facts, std::int64_t now, bool putBackDue, PlacementRequests& out);
   void FollowPosition(FramePoint at, std::int64_t now, bool putBackDue, PlacementRequests& out);

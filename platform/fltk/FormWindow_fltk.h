@@ -90,6 +90,7 @@ class FormWindow : public IFormWindow {
   std::string caption_;
   std::function<void()> closeRequest_;
   std::function<void()> connectionLost_;
+  // The placement rules' clock counts from here, on the monotonic clock.
   std::chrono::steady_clock::time_point created_ = std::chrono::steady_clock::now();
   Placement placement_;
   Timer putBackDelay_{Placement::kPutBackDelayMs, false};
