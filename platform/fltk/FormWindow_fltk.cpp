@@ -7,9 +7,13 @@
 
 #include <FL/Fl.H>
 
+#include <cstdlib>
+#include <fstream>
+
 #include "core/DisplayScale.h"
 #include "core/Keys.h"
 #include "core/Layout.h"
+#include "core/PlacementTrace.h"
 #include "platform/fltk/Guard_fltk.h"
 #include "platform/fltk/Palette_fltk.h"
 #include "platform/fltk/XBridge_fltk.h"
@@ -28,6 +32,17 @@ std::int16_t ShiftState() {
 }
 
 }  // namespace
+
+// The trace file: one line per event or request, flushed as it comes, so that a run killed
+// mid-way still leaves what it saw.
+class PlacementTrace {
+ public:
+  explicit PlacementTrace(const char* path) : out_(path, std::ios::trunc) {}
+  void Write(const std::string& line) { out_ << line << std::endl; }
+
+ private:
+  std::ofstream out_;
+};
 
 class MainWindow : public Fl_Double_Window {
  public:
@@ -56,7 +71,8 @@ class MainWindow : public Fl_Double_Window {
 
 FormWindow::FormWindow(MenuBar::Click onMenu, int dpi)
     : width_(layout::ClientWidthAt(dpi)),
-      height_(layout::ToDevice(kMenuBarHeight, dpi) + layout::ClientHeightAt(dpi)) {
+      height_(layout::ToDevice(kMenuBarHeight, dpi) + layout::ClientHeightAt(dpi)),
+      placement_(width_, height_) {
   const int menuHeight = height_ - layout::ClientHeightAt(dpi);
   window_ = std::make_unique<MainWindow>(width_, height_);
   window_->box(FL_FLAT_BOX);
@@ -72,10 +88,10 @@ FormWindow::FormWindow(MenuBar::Click onMenu, int dpi)
   putBackDelay_.OnTick([this] {
     putBackDelay_.SetEnabled(false);
     if (lost_) return;
-    putBackDue_ = true;
-    Follow();
-    putBackDue_ = false;
+    Follow(WindowChange::PutBackDue);
   });
+  if (const char* path = std::getenv("SORVANE_PLACEMENT_TRACE"); path != nullptr && *path != 0)
+    trace_ = std::make_unique<PlacementTrace>(path);
 }
 
 FormWindow::~FormWindow() { Fl::remove_system_handler(&FormWindow::WatchWindow); }
@@ -108,132 +124,57 @@ void FormWindow::SetAbove(bool on) {
 }
 
 void FormWindow::MoveFrame(int x, int y) {
-  placed_ = std::make_pair(x, y);
+  const std::int64_t now = NowMs();
+  if (trace_) trace_->Write(TraceMoveLine(now, {x, y}));
+  const PlacementRequests requests = placement_.MoveFrame({x, y}, now);
   if (lost_ || !window_->shown()) return;
-  if (!managed_) {
-    MoveFrameTo(*window_, x, y, width_, height_);
-    return;
-  }
-  // Asked for by the core, on the user's behalf: the place to keep, whatever the window manager
-  // makes of it.
-  normal_ = placed_;
-  moved_.reset();
-  target_.reset();
-  BeginUndo();
-  PutBack(*placed_);
+  Carry(requests);
 }
 
 // Once the window has shown, its position is the one the user last gave it: it is right while a
 // refused state passes, and needs no word with the server, which may have gone.
 std::pair<int, int> FormWindow::FramePosition() const {
-  if (managed_ && moved_) return *moved_;
-  if (managed_ && normal_) return *normal_;
-  if (placed_) return *placed_;
+  if (const std::optional<FramePoint> at = placement_.Position()) return {at->x, at->y};
   return {window_->x(), window_->y()};
 }
 
-// Keeps the frame's position while the window is its normal self, and takes back at once any
-// state a window manager put it in that a fixed window does not have.
-void FormWindow::Follow() {
+void FormWindow::Follow(WindowChange change) {
   const WmStates states = ReadWmStates(*window_);
-  if (!managed_) {
-    if (!states.managed && !viewable_) return;
-    // Window managers pull a window that lies partly off the screen back onto it when it is
-    // first mapped, and some iconify it by a rule of their own: what they do to it from here
-    // is taken back.
-    managed_ = true;
-    BeginUndo();
-  }
-  // Some window managers mark a window shown without the focus (in front, at start-up) as
-  // wanting attention; it never does.
-  if (states.demandsAttention) RemoveAttention(*window_);
-  // Each request once for as long as what it answers lasts: a window manager sends many events
-  // for one change.
-  if (states.iconic) {
-    BeginUndo();
-    if (!asked_.iconic && MayAsk()) MapAgain(*window_);
-    asked_.iconic = true;
-    return;
-  }
-  asked_.iconic = false;
-  if (!viewable_) return;
   const FrameGeometry frame = ReadFrameGeometry(*window_);
-  const bool sizeState = states.maximised || states.fullscreen;
-  if (sizeState || frame.clientWidth != width_ || frame.clientHeight != height_) {
-    // Only the state is taken back; the window manager then gives the window its own size
-    // again, and where it puts it is looked at then. A move asked for meanwhile would be undone
-    // by the window manager's own restoring, or mixed into it (fluxbox). A size of another kind
-    // without a state is a window manager on its way into one: the state follows.
-    BeginUndo();
-    bool& asked = sizeState ? asked_.sizeState : asked_.size;
-    if (!asked && MayAsk()) RemoveSizeStates(*window_);
-    asked = true;
-    return;
+  WindowFacts facts;
+  facts.managed = states.managed;
+  facts.iconic = states.iconic;
+  facts.maximised = states.maximised;
+  facts.fullscreen = states.fullscreen;
+  facts.demandsAttention = states.demandsAttention;
+  facts.frame = {frame.x, frame.y};
+  facts.clientWidth = frame.clientWidth;
+  facts.clientHeight = frame.clientHeight;
+  facts.framed = frame.framed;
+  const std::int64_t now = NowMs();
+  if (trace_) trace_->Write(TraceEventLine(now, change, facts));
+  Carry(placement_.Seen(change, facts, now));
+}
+
+void FormWindow::Carry(const PlacementRequests& requests) {
+  if (trace_) {
+    const std::string asked = TraceAskedLine(NowMs(), requests);
+    if (!asked.empty()) trace_->Write(asked);
   }
-  asked_.sizeState = asked_.size = false;
-  FollowPosition({frame.x, frame.y});
+  if (requests.moveTo)
+    MoveFrameTo(*window_, requests.moveTo->x, requests.moveTo->y, width_, height_);
+  if (requests.removeAttention) RemoveAttention(*window_);
+  if (requests.mapAgain) MapAgain(*window_);
+  if (requests.removeSizeStates) RemoveSizeStates(*window_);
+  if (requests.restoreTo)
+    RestoreFrameTo(*window_, requests.restoreTo->x, requests.restoreTo->y, width_, height_);
+  if (requests.armPutBack) putBackDelay_.SetEnabled(true);
 }
 
-// The window at its own size, mapped and in no state: where it is, or why it is not there.
-void FormWindow::FollowPosition(std::pair<int, int> at) {
-  const Clock::time_point now = Clock::now();
-  if (moved_ && now - movedAt_ >= kSettle) normal_ = std::exchange(moved_, std::nullopt);
-  if (target_) {
-    if (at == *target_) {
-      normal_ = at;
-      askedFrom_.reset();
-      refusedAt_.reset();
-      // Where it belongs without a word from the program: nothing to wait for.
-      if (requests_ == 0) target_.reset();
-      if (!back_) lastUndo_ = now;
-      back_ = true;
-      return;
-    }
-    if (now - lastUndo_ < kSettle) {
-      // The window manager's doing: asked back once for each place it puts the window, a
-      // moment later. A move right before a state is the window manager's first step into it
-      // (fluxbox), and a request then spoils its restoring.
-      back_ = false;
-      refusedAt_ = at;
-      if (at == askedFrom_) return;
-      if (!putBackDue_) {
-        putBackDelay_.SetEnabled(true);
-        return;
-      }
-      if (MayAsk()) {
-        askedFrom_ = at;
-        lastUndo_ = now;
-        PutBack(*target_);
-      }
-      return;
-    }
-    // Quiet for a while: from here on, a move is the user's.
-    target_.reset();
-  }
-  if (at == refusedAt_) return;
-  refusedAt_.reset();
-  requests_ = 0;
-  if (moved_ ? at == *moved_ : at == normal_) return;
-  moved_ = at;
-  movedAt_ = now;
-}
-
-void FormWindow::BeginUndo() {
-  const Clock::time_point now = Clock::now();
-  // An undo goes on while the window manager still answers.
-  if (target_ && now - lastUndo_ < kSettle) return;
-  // A move just before a state is the window manager's first step into it (fluxbox).
-  if (moved_ && now - movedAt_ >= kSettle) normal_ = moved_;
-  moved_.reset();
-  target_ = normal_ ? normal_ : placed_;
-  back_ = false;
-  askedFrom_.reset();
-  lastUndo_ = now;
-  requests_ = 0;
-}
-
-void FormWindow::PutBack(std::pair<int, int> at) {
-  RestoreFrameTo(*window_, at.first, at.second, width_, height_);
+std::int64_t FormWindow::NowMs() const {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                               created_)
+      .count();
 }
 
 void FormWindow::SetCaption(const std::wstring& text) {
@@ -278,9 +219,11 @@ int FormWindow::WatchWindow(void* event, void* data) {
   auto* self = static_cast<FormWindow*>(data);
   const WindowEvent what = EventOf(event, *self->window_);
   if (what == WindowEvent::Other || self->lost_ || !self->mapped_) return 0;
-  if (what == WindowEvent::Mapped) self->viewable_ = true;
-  if (what == WindowEvent::Unmapped) self->viewable_ = false;
-  Guarded([self] { self->Follow(); });
+  WindowChange change = WindowChange::Configured;
+  if (what == WindowEvent::Mapped) change = WindowChange::Mapped;
+  if (what == WindowEvent::Unmapped) change = WindowChange::Unmapped;
+  if (what == WindowEvent::StatesChanged) change = WindowChange::StatesChanged;
+  Guarded([self, change] { self->Follow(change); });
   return 0;
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "core/Placement.h"
 #include "core/Ports.h"
 #include "platform/fltk/Canvas_fltk.h"
 #include "platform/fltk/Menu_fltk.h"
@@ -20,6 +21,7 @@
 namespace sorvane::fltk {
 
 class MainWindow;
+class PlacementTrace;
 
 class FormWindow : public IFormWindow {
  public:
@@ -74,21 +76,10 @@ class FormWindow : public IFormWindow {
   static int WatchWindow(void* event, void* data);
   static int ConnectionLost(void* data);
   std::pair<int, int> FramePosition() const;
-  void Follow();
-  void FollowPosition(std::pair<int, int> at);
-  void BeginUndo();
-  bool MayAsk() { return ++requests_ <= kMaxRequests; }
-  void PutBack(std::pair<int, int> at);
-
-  using Clock = std::chrono::steady_clock;
-  // A window manager that will not let go gets asked a few times, not forever.
-  static constexpr int kMaxRequests = 8;
-  // How long after a request of the program, or after the window was last seen back in place,
-  // a move is still the window manager's answer rather than the user's: fluxbox restores a
-  // window from fullscreen itself, after the program has put it back.
-  static constexpr Clock::duration kSettle = std::chrono::milliseconds(500);
-  // How long a put-back waits for what else the window manager does with the window.
-  static constexpr int kPutBackDelayMs = 100;
+  // Hands an event to the placement rules and carries out what they ask.
+  void Follow(WindowChange change);
+  void Carry(const PlacementRequests& requests);
+  std::int64_t NowMs() const;
 
   // The window's fixed size in device pixels: the menu bar and the client area at the scale.
   int width_;
@@ -99,35 +90,15 @@ class FormWindow : public IFormWindow {
   std::string caption_;
   std::function<void()> closeRequest_;
   std::function<void()> connectionLost_;
-  std::optional<std::pair<int, int>> placed_;  // frame position asked for, in pixels
-  // What closing saves: the position the user last gave the window (the settings file's, or the
-  // last move), or where the window manager placed it when there was none.
-  std::optional<std::pair<int, int>> normal_;
-  // While the program takes back what a window manager did to the window (pulled it onto the
-  // screen at mapping, put it in a state it refuses): where the window belongs. Positions seen
-  // meanwhile are not the user's.
-  std::optional<std::pair<int, int>> target_;
-  std::optional<std::pair<int, int>> askedFrom_;  // where the window was at the last request
-  // A move seen while no undo went on: the user's, unless a state follows within kSettle.
-  std::optional<std::pair<int, int>> moved_;
-  Clock::time_point movedAt_{};
-  // Where the window manager keeps the window against the program's requests: not a move by
-  // the user either.
-  std::optional<std::pair<int, int>> refusedAt_;
-  // The last request, or when the window came back to target_.
-  Clock::time_point lastUndo_{};
-  bool back_ = false;  // at target_ since the last request
-  Timer putBackDelay_{kPutBackDelayMs, false};
-  bool putBackDue_ = false;  // the delay has passed
-  int requests_ = 0;         // since the window was last its normal self by the user's will
-  // What the window manager has been asked to take back while it lasts.
-  struct {
-    bool iconic = false, sizeState = false, size = false;
-  } asked_;
-  bool mapped_ = false;    // shown: Show has mapped it
-  bool managed_ = false;   // the window manager has taken it on
-  bool viewable_ = false;  // mapped now, not iconified
-  bool lost_ = false;      // the X server has gone: nothing more is sent to it
+  // The placement rules' clock counts from here, on the monotonic clock.
+  std::chrono::steady_clock::time_point created_ = std::chrono::steady_clock::now();
+  Placement placement_;
+  Timer putBackDelay_{Placement::kPutBackDelayMs, false};
+  // With SORVANE_PLACEMENT_TRACE set, every event and request the placement rules are given,
+  // written to that file as it comes (the unit tests replay such traces).
+  std::unique_ptr<PlacementTrace> trace_;
+  bool mapped_ = false;  // shown: Show has mapped it
+  bool lost_ = false;    // the X server has gone: nothing more is sent to it
 };
 
 // The in-front switch: the band, the frame's position, and showing without the focus. The

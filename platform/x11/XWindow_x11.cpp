@@ -150,6 +150,13 @@ FrameGeometry ReadFrameGeometry(Display* display, WindowId xid) {
     geometry.clientWidth = attributes.width;
     geometry.clientHeight = attributes.height;
   }
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (XQueryTree(display, xid, &root, &parent, &children, &count) != 0) {
+    const XMemory<Window> owned(children);
+    geometry.framed = parent != root;
+  }
   return geometry;
 }
 

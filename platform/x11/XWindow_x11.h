@@ -23,6 +23,7 @@ struct FrameExtents {
 // Where the frame's top left corner lies, and the client window's size.
 struct FrameGeometry {
   int x = 0, y = 0, clientWidth = 0, clientHeight = 0;
+  bool framed = false;  // the window manager has put the window in a frame of its own
 };
 
 // The states a window manager may put the window in that a fixed window does not take.
