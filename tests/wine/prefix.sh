@@ -23,6 +23,8 @@ wine_environment() {
   export WINEDLLOVERRIDES="mscoree,mshtml="
   local locale=${SORVANE_WINE_LOCALE:-ja_JP.UTF-8}
   export LANG=$locale LC_ALL=$locale
+  # Nor the caller's list of languages, which gettext puts before LC_ALL for its texts.
+  unset LANGUAGE
 }
 
 # What the template is made from: the installed Wine and this file. A template made otherwise

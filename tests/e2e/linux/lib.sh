@@ -2,6 +2,10 @@
 # of its own, and looks at what shows. Every wait polls with a timeout; every process started
 # here is ended by its pid when the case ends, whether it passed or not.
 set -euo pipefail
+# The cases and the program run in one locale whatever the caller's: sorting, number formats and
+# the toolkit's input handling all follow it.
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+unset LANGUAGE
 
 : "${SORVANE_BIN_DIR:?where the built Sorvane and libKeyHook.so are}"
 : "${XPROBE:?the built xprobe}"

@@ -1,7 +1,79 @@
 #!/usr/bin/env bash
 # The Debian package as a user gets it: built from the build folder, checked by lintian and
 # appstreamcli, installed, started as a plain user with a fresh home under Xvfb, and purged.
-# Usage: run.sh <build folder>. As root; refuses to run where the package is installed already.
+# Usage: run.sh <build folder>. As root.
+#
+# The package is installed and purged in a root of the test's own: a private mount and process
+# namespace whose root is an overlay of the machine's, the changes held in memory and gone when
+# the test ends. What the machine has installed (this package too, should its developer have
+# tried the one they built) stays as it is, and runs on one machine do not meet.
+set -uo pipefail
+script=$(cd "$(dirname "$0")" && pwd)/$(basename "$0")
+
+# Holds dpkg's front-end lock while the command runs, so that the command sees no package
+# database half-way through another program's change; waits for it a while.
+with_dpkg_lock() {
+  python3 -c '
+import fcntl, subprocess, sys, time
+lock = open("/var/lib/dpkg/lock-frontend", "a")
+end = time.monotonic() + 120
+while True:
+    try:
+        fcntl.lockf(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        break
+    except OSError:
+        if time.monotonic() > end:
+            sys.exit("dpkg stays busy: another program holds its lock")
+        time.sleep(0.5)
+sys.exit(subprocess.call(sys.argv[1:]))' "$@"
+}
+
+# make_own_root <folder>: the overlay of the machine's root at <folder>/root, its changes in
+# <folder>, with the system's file systems, an empty /tmp and /run, and the source and build
+# folders (which may lie on other file systems, or under the machine's /tmp) at their own paths.
+make_own_root() {
+  local base=$1 root=$1/root folder
+  mount -t tmpfs -o mode=0755 sorvane-package "$base" &&
+    mkdir "$base/upper" "$base/work" "$root" &&
+    mount -t overlay sorvane-package -o "lowerdir=/,upperdir=$base/upper,workdir=$base/work" "$root" ||
+    return 1
+  # The package database copied whole, as it stands between two changes of another program.
+  with_dpkg_lock tar -C / -cf "$base/dpkg.tar" var/lib/dpkg && tar -C "$root" -xf "$base/dpkg.tar" &&
+    rm "$base/dpkg.tar" || return 1
+  mount -t proc proc "$root/proc" && mount --rbind /dev "$root/dev" &&
+    mount --rbind /sys "$root/sys" && mount -t tmpfs -o mode=0755 run "$root/run" &&
+    mkdir -p "$root/run/lock" && mount -t tmpfs -o mode=1777 tmp "$root/tmp" || return 1
+  for folder in "$source_dir" "$build_dir"; do
+    mkdir -p "$root$folder" && mount --bind "$folder" "$root$folder" || return 1
+  done
+}
+
+case ${SORVANE_PACKAGE_OWN_ROOT:-} in
+  "")
+    [ "$(id -u)" = 0 ] || { echo "FAIL: installing a package needs root" >&2; exit 1; }
+    [ -d "${1:-}" ] || { echo "usage: run.sh <build folder>" >&2; exit 2; }
+    # The namespace's first process makes the root and waits for the test in it; when it ends,
+    # by itself or killed, every process of the namespace ends and its mounts go.
+    SORVANE_PACKAGE_OWN_ROOT=making exec unshare --mount --propagation private --pid --fork \
+      --kill-child bash "$script" "$@"
+    ;;
+  making)
+    source_dir=$(cd "$(dirname "$script")/../../.." && pwd)
+    build_dir=$(cd "$1" && pwd)
+    base=$(mktemp -d /tmp/sorvane-package-root.XXXXXX) || exit 1
+    status=0
+    if make_own_root "$base"; then
+      SORVANE_PACKAGE_OWN_ROOT=in chroot "$base/root" bash "$script" "$build_dir" || status=$?
+    else
+      echo "FAIL: the test's own root could not be made" >&2
+      status=1
+    fi
+    umount -R "$base" 2>/dev/null
+    rmdir "$base"
+    exit "$status"
+    ;;
+esac
+
 source "$(dirname "$0")/../linux/lib.sh"
 
 BUILD=${1:?the build folder}
@@ -13,25 +85,21 @@ readonly SYSTEM_INI=/etc/xdg/sorvane/Sorvane.ini
 readonly LINTIAN_ACCEPTED=initial-upload-closes-no-bugs,maintscript-calls-ldconfig
 
 [ "$(id -u)" = 0 ] || fail "installing a package needs root"
-# One run at a time on the machine, from whichever checkout: the package is the system's.
-exec 9>/run/lock/sorvane-package-test
-flock -w 480 9 || fail "another run of this test holds /run/lock/sorvane-package-test"
 # Other programs' use of dpkg is waited for, a while.
 readonly APT=(apt-get -y -q -o DPkg::Lock::Timeout=120)
+# The machine's own copy of the package, and files it or a plain install left, are taken away
+# in this root alone: the test starts from a system without the program.
 if [[ $(dpkg-query -W -f='${Status}' "$PACKAGE" 2>/dev/null) == *'ok installed'* ]]; then
-  fail "$PACKAGE is installed on this machine already; this test installs and purges it"
+  echo "($PACKAGE is installed on this machine: purged in the test's own root)"
+  "${APT[@]}" purge "$PACKAGE" >"$WORK/purge-before.log" 2>&1 ||
+    fail "the machine's $PACKAGE not purged: $(tail "$WORK/purge-before.log")"
 fi
 for path in /usr/lib/sorvane /etc/xdg/sorvane /usr/bin/sorvane; do
-  [ ! -e "$path" ] || fail "$path is there already, from no package"
+  if [ -e "$path" ] || [ -L "$path" ]; then
+    echo "($path is on this machine, from no package: removed in the test's own root)"
+    rm -rf "$path"
+  fi
 done
-
-INSTALLED=0
-HOME_DIR=
-package_cleanup() {
-  if [ $INSTALLED = 1 ]; then "${APT[@]}" purge "$PACKAGE" >"$WORK/purge-cleanup.log" 2>&1 || true; fi
-  if [ -n "$HOME_DIR" ]; then rm -rf "$HOME_DIR"; fi
-}
-trap 'package_cleanup; cleanup' EXIT
 
 # The package, into a folder of this run's own.
 cpack -G DEB --config "$BUILD/CPackConfig.cmake" -B "$WORK/cpack" >"$WORK/cpack.log" 2>&1 ||
@@ -61,7 +129,6 @@ done <"$WORK/paths" >"$WORK/paths.before"
 
 "${APT[@]}" install "$DEB" >"$WORK/install.log" 2>&1 ||
   fail "install: $(tail -n 20 "$WORK/install.log")"
-INSTALLED=1
 # Every regular file the package put down, and what is in its own folders, with checksums.
 system_state() {
   dpkg -L "$PACKAGE" | while read -r path; do
@@ -137,7 +204,6 @@ probe close "$WID"
 wait_exit 0
 
 "${APT[@]}" purge "$PACKAGE" >"$WORK/purge.log" 2>&1 || fail "purge: $(tail "$WORK/purge.log")"
-INSTALLED=0
 while read -r path; do
   if [ -e "$path" ] || [ -L "$path" ]; then fail "left after the purge: $path"; fi
 done < <(grep -vxF -f "$WORK/paths.before" "$WORK/paths")

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "Driver_win32.h"
+
 namespace driver {
 
 Image Capture(const RECT& area) {
@@ -113,6 +115,16 @@ Mask Render(const std::wstring& text, HFONT font, int width, int height, UINT fo
   DeleteDC(memory);
   ReleaseDC(nullptr, screen);
   return mask;
+}
+
+std::string FaceOf(HFONT font) {
+  HDC screen = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(screen, font);
+  wchar_t face[LF_FACESIZE] = {};
+  const int length = GetTextFaceW(screen, LF_FACESIZE, face);
+  SelectObject(screen, old);
+  ReleaseDC(nullptr, screen);
+  return length > 0 ? Utf8(face) : "?";
 }
 
 bool SameShape(const Mask& seen, const Mask& expected, std::string& why) {

@@ -59,6 +59,10 @@ Mask InkOf(const Image& image, const RECT& area);
 // The text as DrawTextW puts it in a box of this size with this font, dark on white.
 Mask Render(const std::wstring& text, HFONT font, int width, int height, UINT format);
 
+// The face the system draws this font in here, which the fonts installed and the process's code
+// page decide: named in a failure, so that a text drawn in another face is told from a cut one.
+std::string FaceOf(HFONT font);
+
 // Whether two masks hold the same shape, wherever it lies in each; a few differing pixels are
 // allowed for edges that blend into different backgrounds.
 bool SameShape(const Mask& seen, const Mask& expected, std::string& why);

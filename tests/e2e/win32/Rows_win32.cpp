@@ -87,7 +87,10 @@ bool TimeTextShows(HWND window, int row, const std::wstring& text, std::string& 
   const RECT labelPart{seenPart.left - time.x, 0, seenPart.right - time.x,
                        seenPart.bottom - time.y};
   const Mask expected = Crop(drawn, labelPart);
-  if (!SameShape(seen, expected, why)) return false;
+  if (!SameShape(seen, expected, why)) {
+    why += " (expected drawn in " + FaceOf(MessageFont()) + ")";
+    return false;
+  }
   const RECT a = seen.Bounds(), b = expected.Bounds();
   if (std::abs(a.left - b.left) > 1 || std::abs(a.top - b.top) > 1) {
     why = "text not centred: at " + std::to_string(a.left) + "," + std::to_string(a.top) +
@@ -106,7 +109,9 @@ bool KeyTextShows(HWND window, int row, const std::wstring& text, std::string& w
   const Mask seen = InkOf(image, inside);
   const Mask expected = Render(text, MessageFont(), key.width, key.height,
                                DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
-  return SameShape(seen, expected, why);
+  if (SameShape(seen, expected, why)) return true;
+  why += " (expected drawn in " + FaceOf(MessageFont()) + ")";
+  return false;
 }
 
 bool SeparatorShows(HWND window, std::string& why) {

@@ -21,6 +21,10 @@ declared_cases() {
 
 xvfb_pid=""
 app_pid=""
+# The locale the program was started in (LANG=... LC_ALL=...), which the driver runs in too: Wine
+# picks the face a font name stands for by the process's ANSI code page and the fonts installed,
+# so the driver draws the texts it expects in the program's own face only in the program's locale.
+app_locale=()
 # The command that runs a Wine command as another user; empty for the user running the script.
 as=()
 # A run's own clean-up, done before the display goes away (the caller may define it again).
@@ -83,7 +87,10 @@ start_display() {
   export DISPLAY=":$(head -n1 "$work/display")"
 }
 
-driver() { "${as[@]}" wine "$work/driver.exe" "$@" 2>/dev/null | tr -d '\r'; return "${PIPESTATUS[0]}"; }
+driver() {
+  "${as[@]}" env "${app_locale[@]}" wine "$work/driver.exe" "$@" 2>/dev/null | tr -d '\r'
+  return "${PIPESTATUS[0]}"
+}
 
 # The program in a fresh folder of its own, with the hook unless told otherwise.
 fresh_app() {
@@ -96,12 +103,13 @@ fresh_app() {
 
 # Starts the program from a folder (its own unless given).
 start_app() {
+  app_locale=("LANG=$LANG" "LC_ALL=${LC_ALL-}")
   (cd "${1:-$app}" && exec "${as[@]}" wine "$app/Sorvane.exe" >/dev/null 2>&1) &
   app_pid=$!
 }
 
 stop_app() {
-  [ -n "$app_pid" ] || return 0
+  [ -n "$app_pid" ] || { app_locale=(); return 0; }
   if kill -0 "$app_pid" 2>/dev/null; then
     driver terminate >/dev/null
     for _ in $(seq 1 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
@@ -111,6 +119,7 @@ stop_app() {
   fi
   wait "$app_pid" 2>/dev/null
   app_pid=""
+  app_locale=()
 }
 
 # Waits for the program's process to end by itself.
