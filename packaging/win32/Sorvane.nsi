@@ -7,6 +7,8 @@ Unicode true
 !include "MUI2.nsh"
 !include "FileFunc.nsh"
 
+; The class of the program's window (platform/win32/FormWindow_win32.cpp).
+!define WINDOW_CLASS "SorvaneForm1"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${NAME}"
 
 Name "${NAME} ${VERSION}"
@@ -48,6 +50,36 @@ LangString ShortcutText ${LANG_ENGLISH} "Twelve countdown rows on F1 to F12"
 LangString ShortcutText ${LANG_JAPANESE} "F1～F12 で始まる 12 本のカウントダウン"
 LangString SettingsKept ${LANG_ENGLISH} "Your settings are kept in $INSTDIR\${NAME}.ini; delete it to remove them."
 LangString SettingsKept ${LANG_JAPANESE} "設定は $INSTDIR\${NAME}.ini に残してあります。不要なら削除してください。"
+
+LangString CloseFirst ${LANG_ENGLISH} "${NAME} is running. Close it, then choose Retry."
+LangString CloseFirst ${LANG_JAPANESE} "${NAME} が実行中です。終了してから「再試行」を選んでください。"
+
+; A running copy holds its program file, which could then be neither replaced nor removed, and
+; would write its settings when it closes. Without a window to ask in, the run ends with status 2.
+!macro WaitForClose prefix
+  Function ${prefix}WaitForClose
+    check:
+      FindWindow $0 "${WINDOW_CLASS}"
+      StrCmp $0 0 done
+      IfSilent 0 ask
+        SetErrorLevel 2
+        Quit
+    ask:
+      MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(CloseFirst)" IDRETRY check
+      Quit
+    done:
+  FunctionEnd
+!macroend
+!insertmacro WaitForClose ""
+!insertmacro WaitForClose "un."
+
+Function .onInit
+  Call WaitForClose
+FunctionEnd
+
+Function un.onInit
+  Call un.WaitForClose
+FunctionEnd
 
 Section
   SetOutPath "$INSTDIR"

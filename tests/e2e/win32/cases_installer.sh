@@ -91,6 +91,11 @@ installer_installs_upgrades_and_uninstalls_for_the_user() {
   app_pid=$!
   expect "key label 11" shows driver key-text 10 "F11 (600s)" || return 1
   expect "F11" restarted driver press F11 10 600 || return 1
+  # An installation while the program runs waits for it to close; silent, it ends with status 2.
+  local status=0
+  wine "$setup" /S </dev/null >/dev/null 2>&1 || status=$?
+  [ "$status" -eq 2 ] || { detail="installing while the program runs: status $status"; return 1; }
+  expect "window after that" found driver wait-window || return 1
   local x y
   read -r x y < <(frame_position)
   [ -n "$x" ] || { detail="no window"; return 1; }
