@@ -12,8 +12,10 @@
 #include "platform/win32/SettingsFile_win32.h"
 #include "platform/win32/System_win32.h"
 #include "platform/win32/Text_win32.h"
+#include "platform/win32/UserSettings_win32.h"
 #include "settings/Mod_IniFile.h"
 #include "settings/ProfileStore.h"
+#include "settings/SettingsPlace.h"
 
 namespace {
 
@@ -38,8 +40,13 @@ int Run(HINSTANCE instance) {
   win32::AppInfo app;
   win32::Screen screen;
   win32::TopMost topMost;
+  // The settings beside the executable, or in the user's folder for a copy with the mark; the
+  // hook library comes from the executable's folder either way.
+  const SettingsPlace place = win32::LocateSettings(app);
+  const PlacedAppInfo settingsApp(app, place);
   win32::SettingsFiles settingsFiles;
-  ProfileStore store(settingsFiles, &Mod_IniFile::IniPath, win32::SettingsFiles::kNewLineEnd);
+  win32::UserSettings files(settingsFiles, place);
+  ProfileStore store(files, &Mod_IniFile::IniPath, win32::SettingsFiles::kNewLineEnd);
   win32::HookLibrary hook(app.Path());
   win32::Form1Host host(instance);
 
@@ -54,7 +61,7 @@ int Run(HINSTANCE instance) {
   Form1 form(host.Window().Controls(), services);
   Form1Events events(form, host);
   host.Attach(events);
-  Mod_IniFile::Attach({&store, &host.Window().Box(), &app});
+  Mod_IniFile::Attach({&store, &host.Window().Box(), &settingsApp});
 
   int result = 0;
   if (events.Start()) {

@@ -15,30 +15,7 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 win32_setup "$1" hostile-win32
 case_prefix="win32 "
 
-# Wine runs as root, or for the permission cases as nobody in a prefix of nobody's own, for whom
-# the file modes mean what they say: then $as is the command that runs a Wine command as nobody.
-nobody_home=$work/nobody
-nobody_ready=""
-as_nobody=(setpriv --reuid=nobody --regid=nogroup --clear-groups
-  env HOME="$nobody_home" WINEPREFIX="$nobody_home/prefix" XDG_RUNTIME_DIR=)
-# Sets up nobody's prefix the first time it is asked for; fails when that is not possible.
-nobody_prefix() {
-  [ -z "$nobody_ready" ] || return "$nobody_ready"
-  nobody_ready=1
-  id nobody >/dev/null 2>&1 && xhost +si:localuser:nobody >/dev/null 2>&1 || return 1
-  chmod 0755 "$work"
-  chmod -R a+rX "$work/driver.exe"
-  mkdir -p "$nobody_home" && chown nobody:nogroup "$nobody_home" &&
-    wine_copy_for nobody "$template" "$nobody_home/prefix" || return 1
-  wine_start "${as_nobody[@]}" || return 1
-  nobody_ready=0
-}
-
-on_cleanup() {
-  if [ -n "${nobody_home:-}" ] && [ -d "$nobody_home/prefix" ]; then
-    wine_stop --prefix "$nobody_home/prefix" "${as_nobody[@]}"
-  fi
-}
+# Wine runs as root, or for the permission cases as nobody (nobody_prefix, lib.sh).
 
 # One settings file against the program: it must start as the file says, and on closing leave
 # every byte it does not write as it was, in a folder that holds nothing new. The system's profile

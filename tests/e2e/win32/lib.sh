@@ -60,11 +60,34 @@ win32_setup() {
   cp "$driver_exe" "$work/driver.exe"
 }
 
+# Wine runs as root, or where file modes must mean what they say as nobody in a prefix of
+# nobody's own: then $as is the command that runs a Wine command as nobody (as=("${as_nobody[@]}")).
+nobody_ready=""
+# Sets up nobody's prefix the first time it is asked for; fails when that is not possible. Sets
+# nobody_home, as_nobody.
+nobody_prefix() {
+  nobody_home=$work/nobody
+  as_nobody=(setpriv --reuid=nobody --regid=nogroup --clear-groups
+    env HOME="$nobody_home" WINEPREFIX="$nobody_home/prefix" XDG_RUNTIME_DIR=)
+  [ -z "$nobody_ready" ] || return "$nobody_ready"
+  nobody_ready=1
+  id nobody >/dev/null 2>&1 && xhost +si:localuser:nobody >/dev/null 2>&1 || return 1
+  chmod 0755 "$work"
+  chmod -R a+rX "$work/driver.exe"
+  mkdir -p "$nobody_home" && chown nobody:nogroup "$nobody_home" &&
+    wine_copy_for nobody "$template" "$nobody_home/prefix" || return 1
+  wine_start "${as_nobody[@]}" || return 1
+  nobody_ready=0
+}
+
 cleanup() {
   stop_app
   # Before any change of mode in the prefix: Wine finds the server's folder through the file
   # "wineserver" in the prefix only while the file's mode is the one it gave it.
   if [ -d "$WINEPREFIX" ]; then wine_stop; fi
+  if [ -n "$nobody_ready" ] && [ -d "$nobody_home/prefix" ]; then
+    wine_stop --prefix "$nobody_home/prefix" "${as_nobody[@]}"
+  fi
   on_cleanup
   chmod -R u+rwX "$work" 2>/dev/null
   if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; fi
