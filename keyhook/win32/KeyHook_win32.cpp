@@ -1,4 +1,6 @@
 // KeyHook.dll: hands F1..F12 to the Sorvane window while another program has the focus.
+#include "keyhook/win32/KeyHook_win32.h"
+
 #include <windows.h>
 
 // Windows removes a low-level hook without a word when its procedure keeps the system waiting
@@ -16,6 +18,7 @@ constexpr UINT kRenewMs = 60 * 1000;
 // Set before the hook thread starts and cleared after it has ended; the thread only reads them.
 HINSTANCE self = nullptr;
 HWND target = nullptr;
+DWORD targetThread = 0;  // the window's thread
 HANDLE thread = nullptr;
 DWORD threadId = 0;
 HANDLE ready = nullptr;  // set by the thread once its hook is in place
@@ -24,15 +27,28 @@ HHOOK hook = nullptr;
 
 bool IsFunctionKey(DWORD vk) { return vk >= VK_F1 && vk <= VK_F12; }
 
+// The window's thread in the move loop (GUI_INMOVESIZE), where the loop keeps the key-down for
+// itself and the window never sees it.
+bool TargetInMoveLoop() {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  return GetGUIThreadInfo(targetThread, &info) && (info.flags & GUI_INMOVESIZE) != 0;
+}
+
 LRESULT CALLBACK KeyboardProc(int code, WPARAM message, LPARAM data) noexcept {
   if (code == HC_ACTION && (message == WM_KEYDOWN || message == WM_SYSKEYDOWN)) {
     const auto* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(data);
     // While the window has the focus its own key-down arrives anyway: posting it as well would
-    // restart the row twice for one press.
-    if (IsFunctionKey(key->vkCode) && GetForegroundWindow() != target) {
-      const LPARAM keyData = 1 | (static_cast<LPARAM>(key->scanCode & 0xFF) << 16) |
-                             ((key->flags & LLKHF_EXTENDED) ? (1L << 24) : 0);
-      (void)PostMessageW(target, WM_KEYDOWN, key->vkCode, keyData);
+    // restart the row twice for one press. A menu's loop hands it on too (the window's message
+    // filter takes it there); a move's does not.
+    if (IsFunctionKey(key->vkCode)) {
+      if (GetForegroundWindow() != target) {
+        const LPARAM keyData = 1 | (static_cast<LPARAM>(key->scanCode & 0xFF) << 16) |
+                               ((key->flags & LLKHF_EXTENDED) ? (1L << 24) : 0);
+        (void)PostMessageW(target, WM_KEYDOWN, key->vkCode, keyData);
+      } else if (TargetInMoveLoop()) {
+        (void)PostMessageW(target, keyhook::kMoveLoopKey, key->vkCode, 0);
+      }
     }
   }
   return CallNextHookEx(hook, code, message, data);
@@ -88,6 +104,7 @@ void __stdcall SetHook(HWND window) noexcept {
   ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   if (ready == nullptr) return;
   target = window;
+  targetThread = GetWindowThreadProcessId(window, nullptr);
   thread = CreateThread(nullptr, 0, HookThread, nullptr, 0, &threadId);
   // Keys typed once SetHook has returned are caught.
   if (thread != nullptr) (void)WaitForSingleObject(ready, INFINITE);
@@ -104,6 +121,7 @@ void __stdcall FreeHook() noexcept {
   thread = nullptr;
   threadId = 0;
   target = nullptr;
+  targetThread = 0;
 }
 
 }  // extern "C"

@@ -76,6 +76,19 @@ int Key(const Args& args) {
   return Say(true, "pressed");
 }
 
+// Waits until the window's thread is in a move loop ("moving") or out of it ("still"), as the
+// system says of it (GUI_INMOVESIZE).
+int MoveLoop(const Args& args) {
+  HWND window = Target();
+  const DWORD thread = GetWindowThreadProcessId(window, nullptr);
+  return WaitFor(Utf8(Text(args, 0)), [&] {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(thread, &info) && (info.flags & GUI_INMOVESIZE) != 0 ? "moving"
+                                                                                 : "still";
+  });
+}
+
 int Bar(const Args& args) {
   HWND window = Target();
   const int row = Number(args, 0);
@@ -295,6 +308,7 @@ int wmain(int argc, wchar_t** argv) {
       {L"geometry", Geometry},
       {L"topmost", TopMost},
       {L"key", Key},
+      {L"move-loop", MoveLoop},
       {L"bar", Bar},
       {L"watch-bar", WatchBar},
       {L"separator", Separator},
