@@ -2,7 +2,7 @@
 # and in menu mode. Sourced by case.sh.
 # cases: key_restarts_row_and_f10_leaves_no_menu_mode key_reaches_row_from_another_window
 # cases: hook_survives_stalled_window_thread f_keys_restart_rows_in_menu_mode
-# cases: f_keys_restart_rows_while_the_window_is_moved
+# cases: f_keys_restart_rows_while_the_window_is_moved f_keys_restart_rows_while_dragged
 
 key_restarts_row_and_f10_leaves_no_menu_mode() {
   durations | prepare_app
@@ -86,4 +86,19 @@ f_keys_restart_rows_while_the_window_is_moved() {
   expect "put back" "$before" frame_position || return 1
   # Out of the loop each key restarts its row once, as before.
   expect "F5 after the move" restarted driver press F5 4 600
+}
+
+# The title bar dragged: the same loop, run for the mouse; the button let go ends it where the
+# pointer is.
+f_keys_restart_rows_while_dragged() {
+  durations | prepare_app
+  start_app
+  wait_painted || return 1
+  expect "title bar held" dragging driver drag start || return 1
+  expect "F2 while dragged" pressed driver key F2 || return 1
+  expect "bar 1 while dragged" 1-98 driver bar 1 1-98 || return 1
+  expect "still dragged" moving driver move-loop moving || return 1
+  expect "let go" "let go" driver drag end || return 1
+  expect "out of the move loop" still driver move-loop still || return 1
+  expect "F5 after the drag" restarted driver press F5 4 600
 }
