@@ -55,11 +55,14 @@ LRESULT CALLBACK KeyboardProc(int code, WPARAM message, LPARAM data) noexcept {
 }
 
 // A low-level hook is called on the thread that set it and never loaded into another process, so
-// the module only says where the procedure lies. Wine keeps the module's path in a buffer of 260
-// characters and refuses one from a deeper folder; without a module it takes the hook.
+// the module only says where the procedure lies; a global hook is documented to need it, and it
+// is this library's own. Wine keeps the module's path in a buffer of MAX_PATH characters and
+// refuses a module from a deeper folder before it looks at the hook's kind; it ignores the module
+// of a low-level hook, and takes the hook without one. Only that refusal is tried again so.
 HHOOK NewHook() {
-  const HHOOK fresh = SetWindowsHookExW(WH_KEYBOARD_LL, KeyboardProc, self, 0);
-  return fresh != nullptr ? fresh : SetWindowsHookExW(WH_KEYBOARD_LL, KeyboardProc, nullptr, 0);
+  return keyhook::HookOfModule(self, [](HMODULE module) {
+    return SetWindowsHookExW(WH_KEYBOARD_LL, KeyboardProc, module, 0);
+  });
 }
 
 // The new hook is set before the old one goes, so no key falls between them; a key cannot
