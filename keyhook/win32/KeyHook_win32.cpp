@@ -40,13 +40,14 @@ LRESULT CALLBACK KeyboardProc(int code, WPARAM message, LPARAM data) noexcept {
     const auto* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(data);
     // While the window has the focus its own key-down arrives anyway: posting it as well would
     // restart the row twice for one press. A menu's loop hands it on too (the window's message
-    // filter takes it there); a move's does not.
+    // filter takes it there); a move's keeps a plain key-down for itself and dispatches only a
+    // system one (F10, or a key with Alt), which so reaches the window as at any other time.
     if (IsFunctionKey(key->vkCode)) {
       if (GetForegroundWindow() != target) {
         const LPARAM keyData = 1 | (static_cast<LPARAM>(key->scanCode & 0xFF) << 16) |
                                ((key->flags & LLKHF_EXTENDED) ? (1L << 24) : 0);
         (void)PostMessageW(target, WM_KEYDOWN, key->vkCode, keyData);
-      } else if (TargetInMoveLoop()) {
+      } else if (message == WM_KEYDOWN && TargetInMoveLoop()) {
         (void)PostMessageW(target, keyhook::kMoveLoopKey, key->vkCode, 0);
       }
     }

@@ -81,6 +81,10 @@ f_keys_restart_rows_while_the_window_is_moved() {
   expect "still moving" moving driver move-loop moving || return 1
   expect "F11 while moved" pressed driver key F11 || return 1
   expect "bar 10 while moved" 1-98 driver bar 10 1-98 || return 1
+  # F10 comes as a system key, which the loop hands to the window itself.
+  expect "F10 while moved" pressed driver key F10 || return 1
+  expect "bar 9 while moved" 1-98 driver bar 9 1-98 || return 1
+  expect "moving after F10" moving driver move-loop moving || return 1
   expect "Escape" pressed driver key Escape || return 1
   expect "out of the move loop" still driver move-loop still || return 1
   expect "put back" "$before" frame_position || return 1
