@@ -7,8 +7,9 @@
 namespace keyhook {
 
 // F1..F12 typed while the window's thread runs the move loop of the window (its title bar
-// dragged, or the keyboard move of its system menu). That loop takes every key-down for itself,
-// so a key is handed over as this message, which it dispatches: wParam is the virtual-key code.
+// dragged, or the keyboard move of its system menu). That loop takes every plain key-down for
+// itself, so such a key is handed over as this message, which the loop dispatches: wParam is
+// the virtual-key code.
 constexpr UINT kMoveLoopKey = WM_APP + 0x4B;
 
 // Whether a hook refused with the module handle is Wine's refusal of a module whose path does
