@@ -40,8 +40,9 @@ class Form1Events {
   // The session ends (log-off): no warning box may hold the close up.
   void SessionEnds();
   // The display has gone and the program ends now: the shut-down runs on what the window last
-  // knew, and nothing is asked of the window or its loops. During start-up nothing is saved, since
-  // start-up may not have read yet what the shut-down would save over.
+  // knew, and nothing is asked of the window or its loops. During start-up nothing is saved: the
+  // window has not been shown, so nothing a close saves was changed by the user, and what a close
+  // would write otherwise than the file holds, the next start works out again from the file.
   void ConnectionLost();
 
   // Whether the close has been carried out and the window asked to go.

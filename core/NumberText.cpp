@@ -13,6 +13,7 @@
 namespace sorvane {
 namespace {
 
+// A blank is a space or a tab, as C's isblank has it.
 bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
 bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
@@ -179,10 +180,18 @@ int CompareWithHalves(const BinaryParts& parts, std::uint64_t halves, int power)
 
 }  // namespace
 
+// Blanks are skipped wherever they stand in the number, not only before it: "1 5" reads as 15
+// and "- 5" as -5. The number's characters are gathered without them up to the first character
+// that can be no part of a number, and read from there as if they had stood together.
 double LeadingNumber(const std::wstring& text) {
+  std::wstring gathered;
+  for (const wchar_t c : text) {
+    if (IsBlank(c)) continue;
+    if (!IsDigit(c) && c != L'+' && c != L'-' && c != L'.') break;
+    gathered += c;
+  }
   std::size_t pos = 0;
-  while (pos < text.size() && IsBlank(text[pos])) ++pos;
-  return ParseNumber(ScanNumber(text, pos));
+  return ParseNumber(ScanNumber(gathered, pos));
 }
 
 double RoundHalfEven(double value) {

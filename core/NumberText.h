@@ -7,8 +7,9 @@
 
 namespace sorvane {
 
-// The value of the number the text begins with: blanks (spaces, tabs), an optional sign,
-// digits, optionally "." and digits. No exponent, no hexadecimal. 0 when there is none.
+// The value of the number the text begins with, blanks (spaces, tabs) being skipped before and
+// inside it: an optional sign, digits, optionally "." and digits ("1 5" is 15, "- 5" is -5).
+// No exponent, no hexadecimal. 0 when there is none.
 double LeadingNumber(const std::wstring& text);
 
 // Nearest integer, a half to the even neighbour.

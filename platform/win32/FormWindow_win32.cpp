@@ -6,6 +6,7 @@
 #include "core/DisplayScale.h"
 #include "core/Form1.h"
 #include "core/Keys.h"
+#include "keyhook/win32/KeyHook_win32.h"
 #include "platform/win32/Dpi_win32.h"
 #include "platform/win32/Failure_win32.h"
 #include "platform/win32/MessageText_win32.h"
@@ -280,6 +281,11 @@ LRESULT FormWindow::OnMessage(HWND window, UINT message, WPARAM w, LPARAM l) {
     case WM_SYSKEYUP:
       if (w == VK_F10) return 0;
       break;
+    case keyhook::kMoveLoopKey:
+      // F1..F12 while the window is moved: its move loop keeps the key-down for itself, and the
+      // hook hands the key over as this message.
+      if (w >= VK_F1 && w <= VK_F12) KeyDown(w);
+      return 0;
     case WM_SYSCHAR:
       // No entry has an access key: Alt with a letter finds nothing and would only beep.
       if (w != L' ') return 0;

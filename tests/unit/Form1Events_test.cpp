@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,50 @@ TEST(Form1Events, Close_RunsItsStepsInOrder_WhereverItComes) {
     rig.journal.Add(shown ? "shown" : "not shown");
     if (c.after) c.after(rig);
     EXPECT_EQ(Steps(rig.journal), c.steps) << c.name;
+  }
+}
+
+// The display gone while start-up's warning is up: the window has not been shown, so the user
+// has changed nothing a close would save, and nothing is written. Where a close would have
+// written something other than the file holds (no file at all, Front=False that a close writes
+// as True, a stored position on no monitor, never put back), that is what every start works out
+// again from the file and the screens: the next start opens the window as this one would have.
+TEST(Form1Events, DisplayGoneDuringStartUp_LeavesTheFileForTheNextStartAsItWas) {
+  using Stored = std::map<std::string, std::map<std::string, std::string>>;
+  struct Case {
+    const char* name;
+    Stored file;
+  } cases[] = {
+      {"no file", {}},
+      {"Front=False", {{"Window", {{"Top", "1200"}, {"Left", "600"}, {"Front", "False"}}}}},
+      {"a position on no monitor", {{"Window", {{"Top", "99999"}, {"Left", "99999"}}}}},
+      {"durations and a position",
+       {{"FTimer", {{"F1", "30"}}}, {"Window", {{"Top", "1200"}, {"Left", "600"}, {"Front", ""}}}}},
+  };
+  struct Opened {
+    float left, top;
+    bool front;
+    std::wstring key;
+    bool operator==(const Opened& o) const {
+      return left == o.left && top == o.top && front == o.front && key == o.key;
+    }
+  };
+  auto open = [](const Stored& file) {
+    EventRig rig;
+    rig.store.data = file;
+    EXPECT_TRUE(rig.events.Start());
+    return Opened{rig.window.Left(), rig.window.Top(), rig.front.Checked(), rig.key[0]->Caption()};
+  };
+  for (const Case& c : cases) {
+    const Opened undisturbed = open(c.file);
+    EventRig rig;
+    rig.store.data = c.file;
+    rig.hook.loadable = false;
+    rig.box.whileShown = [&rig] { rig.events.ConnectionLost(); };
+    (void)rig.events.Start();
+    for (const auto& line : rig.journal.lines) EXPECT_NE(line.rfind("write", 0), 0u) << c.name;
+    EXPECT_EQ(rig.store.data, c.file) << c.name;
+    EXPECT_TRUE(open(rig.store.data) == undisturbed) << c.name;
   }
 }
 

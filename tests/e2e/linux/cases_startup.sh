@@ -45,9 +45,10 @@ case_closes_during_warning_box() {
 }
 
 # The X server ends while the start-up warning box is up: the program ends with success, and the
-# settings file stays as it was, which is all that start-up would have restored.
+# settings file stays as it was, Front=False too, which a close would have written as True: the
+# next start reads it as this one did.
 case_server_gone_during_warning_box() {
-  start_without_hook "[FTimer]" "F1=5" "[Window]" "Top=1500.0" "Left=3000.0" "Front=True"
+  start_without_hook "[FTimer]" "F1=5" "[Window]" "Top=1500.0" "Left=3000.0" "Front=False"
   local before
   before=$(cat "$INI")
   kill -TERM "$XVFB_PID"

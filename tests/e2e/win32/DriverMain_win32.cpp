@@ -76,6 +76,52 @@ int Key(const Args& args) {
   return Say(true, "pressed");
 }
 
+// Whether the window's thread is in a move loop, as the system says of it (GUI_INMOVESIZE).
+bool InMoveLoop(HWND window) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) &&
+         (info.flags & GUI_INMOVESIZE) != 0;
+}
+
+// Waits until the window's thread is in a move loop ("moving") or out of it ("still").
+int MoveLoop(const Args& args) {
+  HWND window = Target();
+  return WaitFor(Utf8(Text(args, 0)),
+                 [&] { return std::string(InMoveLoop(window) ? "moving" : "still"); });
+}
+
+// "start": the left button held down on the window's title bar and the pointer moved on, a
+// pixel at a time, until the window is in its move loop; "end": the button let go.
+int Drag(const Args& args) {
+  HWND window = Target();
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  if (Utf8(Text(args, 0)) == "end") {
+    input.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(1, &input, sizeof input);
+    return Say(true, "let go");
+  }
+  if (!BringToFront(window, kTimeout)) return Say(false, "window not in front");
+  TITLEBARINFO title{};
+  title.cbSize = sizeof title;
+  if (!GetTitleBarInfo(window, &title)) return Say(false, "no title bar");
+  // A third of the way along: clear of the icon and of the close box.
+  POINT at{title.rcTitleBar.left + (title.rcTitleBar.right - title.rcTitleBar.left) / 3,
+           (title.rcTitleBar.top + title.rcTitleBar.bottom) / 2};
+  SetCursorPos(at.x, at.y);
+  input.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  SendInput(1, &input, sizeof input);
+  const bool moving = PollUntil(kTimeout, [&] {
+    if (InMoveLoop(window)) return true;
+    at.x += 1;
+    at.y += 1;
+    SetCursorPos(at.x, at.y);
+    return false;
+  });
+  return Say(moving, moving ? "dragging" : "no move loop");
+}
+
 int Bar(const Args& args) {
   HWND window = Target();
   const int row = Number(args, 0);
@@ -295,6 +341,8 @@ int wmain(int argc, wchar_t** argv) {
       {L"geometry", Geometry},
       {L"topmost", TopMost},
       {L"key", Key},
+      {L"move-loop", MoveLoop},
+      {L"drag", Drag},
       {L"bar", Bar},
       {L"watch-bar", WatchBar},
       {L"separator", Separator},

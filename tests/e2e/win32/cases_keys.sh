@@ -2,6 +2,7 @@
 # and in menu mode. Sourced by case.sh.
 # cases: key_restarts_row_and_f10_leaves_no_menu_mode key_reaches_row_from_another_window
 # cases: hook_survives_stalled_window_thread f_keys_restart_rows_in_menu_mode
+# cases: f_keys_restart_rows_while_the_window_is_moved f_keys_restart_rows_while_dragged
 
 key_restarts_row_and_f10_leaves_no_menu_mode() {
   durations | prepare_app
@@ -62,4 +63,46 @@ f_keys_restart_rows_in_menu_mode() {
   expect "bar 9" 1-98 driver bar 9 1-98 || return 1
   expect "in front still" topmost driver topmost topmost || return 1
   expect "no menu left open" checked driver menu "常に手前に表示" - "閉じる"
+}
+
+# --- A move of the window: its loop keeps every key-down for itself, and the hook hands F1..F12
+# over. The keyboard move of the system menu (Alt+Space, M) runs the same loop as a drag of the
+# title bar; Escape ends it and puts the window back.
+f_keys_restart_rows_while_the_window_is_moved() {
+  durations | prepare_app
+  start_app
+  wait_painted || return 1
+  local before
+  before=$(frame_position)
+  expect "Alt+Space, M" pressed driver key Alt+Space M || return 1
+  expect "in the move loop" moving driver move-loop moving || return 1
+  expect "F2 while moved" pressed driver key F2 || return 1
+  expect "bar 1 while moved" 1-98 driver bar 1 1-98 || return 1
+  expect "still moving" moving driver move-loop moving || return 1
+  expect "F11 while moved" pressed driver key F11 || return 1
+  expect "bar 10 while moved" 1-98 driver bar 10 1-98 || return 1
+  # F10 comes as a system key, which the loop hands to the window itself.
+  expect "F10 while moved" pressed driver key F10 || return 1
+  expect "bar 9 while moved" 1-98 driver bar 9 1-98 || return 1
+  expect "moving after F10" moving driver move-loop moving || return 1
+  expect "Escape" pressed driver key Escape || return 1
+  expect "out of the move loop" still driver move-loop still || return 1
+  expect "put back" "$before" frame_position || return 1
+  # Out of the loop each key restarts its row once, as before.
+  expect "F5 after the move" restarted driver press F5 4 600
+}
+
+# The title bar dragged: the same loop, run for the mouse; the button let go ends it where the
+# pointer is.
+f_keys_restart_rows_while_dragged() {
+  durations | prepare_app
+  start_app
+  wait_painted || return 1
+  expect "title bar held" dragging driver drag start || return 1
+  expect "F2 while dragged" pressed driver key F2 || return 1
+  expect "bar 1 while dragged" 1-98 driver bar 1 1-98 || return 1
+  expect "still dragged" moving driver move-loop moving || return 1
+  expect "let go" "let go" driver drag end || return 1
+  expect "out of the move loop" still driver move-loop still || return 1
+  expect "F5 after the drag" restarted driver press F5 4 600
 }

@@ -45,11 +45,17 @@ inline std::string GlibcText(double value) {
   return text;
 }
 
-// The number a settings value begins with, as the program reads it: blanks, an optional sign,
-// digits, optionally "." and digits; at least one digit. Empty when there is none.
-inline std::string LeadingNumberText(const std::string& text) {
+// The number a settings value begins with, as the program reads it: an optional sign, digits,
+// optionally "." and digits, blanks skipped before and inside it; at least one digit. Empty when
+// there is none; the blanks are left out of what is returned.
+inline std::string LeadingNumberText(const std::string& raw) {
+  std::string text;
+  for (const char c : raw) {
+    if (c == ' ' || c == '\t') continue;
+    if ((c < '0' || c > '9') && c != '+' && c != '-' && c != '.') break;
+    text += c;
+  }
   std::size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
   const std::size_t start = i;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
   const std::size_t whole = i;

@@ -96,14 +96,24 @@ class Generator {
         break;
     }
     static const char* const kBefore[] = {"", "", "", " ", "\t", "  "};
-    static const char* const kAfter[] = {"", "", "", "s", "min", " ", "e5", ".3", "x1", "E-2"};
+    static const char* const kAfter[] = {"",   "",   "",   "s",   "min", " ",
+                                         "e5", ".3", "x1", "E-2", " 7",  "\t.3"};
     Text t;
     t.number = sign + number;
-    const std::string after = kAfter[Below(10)];
-    t.full = kBefore[Below(6)] + t.number + after;
-    // A point after whole digits continues the number; a second point ends it, and so does an
-    // exponent, which the program never reads.
-    if (after[0] == '.' && number.find('.') == std::string::npos) t.number += after;
+    const std::string after = kAfter[Below(12)];
+    std::string body = t.number;
+    // Blanks inside the number are skipped: one now and then after the sign or among the digits.
+    if (Below(6) == 0 && !body.empty()) {
+      const std::size_t at = static_cast<std::size_t>(Below(static_cast<int>(body.size())) + 1);
+      body.insert(std::min(at, body.size()), Below(2) == 0 ? " " : " \t");
+    }
+    t.full = kBefore[Below(6)] + body + after;
+    // Digits after a blank continue the number, and so does a point after whole digits; a
+    // second point ends it, and so does an exponent, which the program never reads.
+    std::string tail;
+    for (const char c : after)
+      if (c != ' ' && c != '\t') tail += c;
+    if (tail == "7" || (tail[0] == '.' && number.find('.') == std::string::npos)) t.number += tail;
     return t;
   }
 
