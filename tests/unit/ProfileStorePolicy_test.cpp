@@ -578,6 +578,30 @@ TEST(ProfileStore, Utf16FileInAnyShape_IsReadAndEditedKeepingEveryByte) {
   }
 }
 
+// Without a mark, a first line of no ASCII whose characters hold a byte 0x0D or 0x0A (」 is
+// U+300D, 上 U+4E0A): read in UTF-16 and kept so, its line end found unit by unit.
+TEST(ProfileStore, Utf16FileWithoutMarkAndAFirstLineOfOthers_IsKeptInUtf16) {
+  const auto units = [](const std::u16string& text) {
+    std::string bytes;
+    for (const char16_t unit : text) {
+      bytes += static_cast<char>(unit & 0xFF);
+      bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
+  };
+  std::u16string limits;
+  for (int i = 0; i < 32; ++i) limits += u"上限";
+  for (const std::u16string& first : {std::u16string(u"「設定」"), limits}) {
+    MemoryFiles files;
+    files.files[kFile].bytes = units(first + u"\r\n[FTimer]\r\nF1=45\r\n");
+    ProfileStore store(files);
+    EXPECT_EQ(Read(store, "FTimer", "F1", "DEF"), "45");
+    store.WriteString("Window", "Top", "0", kFile);
+    EXPECT_EQ(files.files[kFile].bytes,
+              units(first + u"\r\n[FTimer]\r\nF1=45\r\n[Window]\r\nTop=0\r\n"));
+  }
+}
+
 // The file's own line end wins; only a file that has none takes the system's.
 TEST(ProfileStore, NewLines_TakeTheFilesLineEndOrTheSystems) {
   const struct {
