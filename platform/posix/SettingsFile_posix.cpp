@@ -67,18 +67,34 @@ bool FolderUnreachable(int error, const std::string& path) {
   }
 }
 
-// A fresh hidden file beside the target, "<folder>/.<name>.<suffix><ending>". It is opened with
-// O_EXCL rather than through mkstemp so that `mode` passes the umask as a normal creation does.
+// The name of a temporary copy of the file `name`, ".<name>.sorvane-tmp-<32 hex digits>": a fixed
+// mark and a fixed length, so that no file of the user's is taken for one by chance.
+constexpr char kTempMark[] = ".sorvane-tmp-";
+constexpr std::size_t kTempDigits = 32;
+
+// Whether `entry` is a temporary copy of `name` by that shape, exactly.
+bool IsTempOf(const std::string& entry, const std::string& name) {
+  const std::string prefix = "." + name + kTempMark;
+  return entry.size() == prefix.size() + kTempDigits &&
+         entry.compare(0, prefix.size(), prefix) == 0 &&
+         entry.find_first_not_of("0123456789abcdef", prefix.size()) == std::string::npos;
+}
+
+// A fresh hidden file beside the target, "<folder>/.<name>.sorvane-tmp-<digits>". It is opened
+// with O_EXCL rather than through mkstemp so that `mode` passes the umask as a normal creation
+// does.
 UniqueFd CreateTempFile(const std::string& folder, const std::string& name, mode_t mode,
-                        std::string& tempPath, const char* ending = "") {
+                        std::string& tempPath) {
   static std::atomic<unsigned> counter{0};
   for (int attempt = 0; attempt < kMaxTempAttempts; ++attempt) {
     timespec now{};
-    (void)clock_gettime(CLOCK_MONOTONIC, &now);
-    char suffix[32];
-    std::snprintf(suffix, sizeof suffix, "%lx%x%lx", static_cast<unsigned long>(getpid()),
-                  counter.fetch_add(1), static_cast<unsigned long>(now.tv_nsec));
-    tempPath = folder + "/." + name + "." + suffix + ending;
+    (void)clock_gettime(CLOCK_REALTIME, &now);
+    char suffix[kTempDigits + 1];
+    std::snprintf(suffix, sizeof suffix, "%08x%08x%016llx", static_cast<unsigned>(getpid()),
+                  counter.fetch_add(1),
+                  static_cast<unsigned long long>(now.tv_sec) << 30 ^
+                      static_cast<unsigned long long>(now.tv_nsec));
+    tempPath = folder + "/." + name + kTempMark + suffix;
     UniqueFd fd(open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
     if (fd || errno != EEXIST) return fd;
   }
@@ -118,22 +134,21 @@ bool PutInPlace(int fd, std::string_view bytes) {
   return true;
 }
 
-// Removes the temporary copies ".<name>.<hex>" in `folder` that a killed write left behind.
+// Removes the temporary copies of `name` in `folder` that a killed write left behind: only files
+// of the shape the program gives its own, and only once they are old. A file dated in the future
+// (a clock ahead on a share) is not old: it may be another copy's write in progress.
 void RemoveStaleTemps(const std::string& folder, const std::string& name) {
   const UniqueDir dir(opendir(folder.c_str()));
   if (!dir) return;
-  const std::string prefix = "." + name + ".";
   timespec now{};
   (void)clock_gettime(CLOCK_REALTIME, &now);
   while (const dirent* entry = readdir(dir.Get())) {
-    const std::string entryName = entry->d_name;
-    if (entryName.size() <= prefix.size() || entryName.compare(0, prefix.size(), prefix) != 0 ||
-        entryName.find_first_not_of("0123456789abcdef", prefix.size()) != std::string::npos) {
-      continue;
-    }
+    if (!IsTempOf(entry->d_name, name)) continue;
     struct stat info {};
     if (fstatat(dirfd(dir.Get()), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (S_ISREG(info.st_mode) && now.tv_sec - info.st_mtime > kStaleCopySeconds) {
+    const long long age =
+        static_cast<long long>(now.tv_sec) - static_cast<long long>(info.st_mtime);
+    if (S_ISREG(info.st_mode) && age > kStaleCopySeconds) {
       (void)unlinkat(dirfd(dir.Get()), entry->d_name, 0);
     }
   }
@@ -285,7 +300,7 @@ WriteResult SettingsFiles::Rewrite(const std::wstring& widePath, std::string_vie
     return Passing(error) ? WriteResult::Busy : WriteResult::Failed;
   }
   std::string backupPath;
-  UniqueFd backup = CreateTempFile(FolderOf(path), name, 0600, backupPath, ".bak");
+  UniqueFd backup = CreateTempFile(FolderOf(path), name, 0600, backupPath);
   if (!backup) return WriteResult::Failed;
   bool saved = WriteAll(backup.Get(), old) && fsync(backup.Get()) == 0;
   saved = CloseChecked(backup) && saved;

@@ -39,8 +39,9 @@ class SettingsFiles final : public ISettingsFiles {
   bool MayReplace(const std::wstring& path, const FileSnapshot& original) override;
   // Through a temporary file in the same folder, renamed over `path` (no link). A file that was
   // read keeps its permission bits and, where allowed, its owner; a new one is created as any
-  // file is (0666 less the umask). A temporary file left behind by a killed write is removed
-  // once it is ten minutes old.
+  // file is (0666 less the umask). A temporary file left behind by a killed write, of the shape
+  // only the program gives its copies (".<name>.sorvane-tmp-<32 hex digits>"), is removed once
+  // it is ten minutes old, and no other file.
   WriteResult Replace(const std::wstring& path, std::string_view bytes,
                       const FileSnapshot& original) override;
   // Through the file's own descriptor, its bytes as they are now kept first in a backup copy

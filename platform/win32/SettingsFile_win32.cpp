@@ -37,12 +37,19 @@ bool TakeLock(HeldMutex& lock, const std::wstring& path, DWORD waitMs) {
   return lock.Take(CreateMutexW(nullptr, FALSE, name), waitMs);
 }
 
-bool IsHex(const wchar_t* text) {
-  if (*text == L'\0') return false;
-  for (; *text != L'\0'; ++text) {
-    if (!((*text >= L'0' && *text <= L'9') || (*text >= L'a' && *text <= L'f'))) return false;
+// The name of a temporary copy of the file, ".<name>.sorvane-tmp-<32 hex digits>": a fixed mark
+// and a fixed length, so that no file of the user's is taken for one by chance.
+constexpr wchar_t kTempMark[] = L".sorvane-tmp-";
+constexpr std::size_t kTempDigits = 32;
+
+// Whether `text` is exactly the digits of a temporary copy's name.
+bool IsTempDigits(const wchar_t* text) {
+  std::size_t count = 0;
+  for (; text[count] != L'\0'; ++count) {
+    const wchar_t c = text[count];
+    if (!((c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f'))) return false;
   }
-  return true;
+  return count == kTempDigits;
 }
 
 bool WriteAll(HANDLE file, std::string_view bytes) {
@@ -55,19 +62,22 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
   return true;
 }
 
-// A fresh file ".<name>.<hex><ending>" beside the target, so that the move stays on one
+// A fresh file ".<name>.sorvane-tmp-<digits>" beside the target, so that the move stays on one
 // volume. CREATE_NEW: a name another writer has just taken is never opened twice.
 UniqueKernelObject CreateTempFile(const std::wstring& path, std::size_t nameStart,
-                                  std::wstring& tempPath, const wchar_t* ending = L"") {
+                                  std::wstring& tempPath) {
   static unsigned long counter = 0;
   for (int attempt = 0; attempt < kMaxTempAttempts; ++attempt) {
     tempPath.assign(path, 0, nameStart);
     tempPath += '.';
     tempPath.append(path, nameStart, std::string::npos);
-    wchar_t suffix[32];
-    (void)wsprintfW(suffix, L".%lx%lx%lx", GetCurrentProcessId(), counter++, GetTickCount());
+    tempPath += kTempMark;
+    LARGE_INTEGER count{};
+    (void)QueryPerformanceCounter(&count);
+    wchar_t suffix[kTempDigits + 1];
+    (void)wsprintfW(suffix, L"%08lx%08lx%08lx%08lx", GetCurrentProcessId(), counter++,
+                    GetTickCount(), static_cast<unsigned long>(count.LowPart));
     tempPath += suffix;
-    tempPath += ending;
     UniqueKernelObject file = Owned(CreateFileW(tempPath.c_str(), GENERIC_WRITE, 0, nullptr,
                                                 CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file || GetLastError() != ERROR_FILE_EXISTS) return file;
@@ -108,12 +118,14 @@ bool PutInPlace(HANDLE file, std::string_view bytes) {
          SetEndOfFile(file) && FlushFileBuffers(file);
 }
 
-// Deletes the temporary copies ".<name>.<hex>" beside `path` that a killed write left behind.
+// Deletes the temporary copies beside `path` that a killed write left behind: only files of the
+// shape the program gives its own, and only once they are old. A file dated in the future (a
+// share's clock ahead) is not old: it may be another copy's write in progress.
 void RemoveStaleTemps(const std::wstring& path, std::size_t nameStart) {
   std::wstring pattern(path, 0, nameStart);
   pattern += L'.';
   pattern += path.c_str() + nameStart;
-  pattern += L'.';
+  pattern += kTempMark;
   const std::size_t prefixLength = pattern.size() - nameStart;
   pattern += L'*';
   WIN32_FIND_DATAW found{};
@@ -128,10 +140,11 @@ void RemoveStaleTemps(const std::wstring& path, std::size_t nameStart) {
   std::wstring stale(path, 0, nameStart);
   do {
     // The pattern also matches short 8.3 names, so the long name is checked whole.
+    const ULONGLONG written = ticks(found.ftLastWriteTime);
     if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
         wcsncmp(found.cFileName, pattern.c_str() + nameStart, prefixLength) != 0 ||
-        !IsHex(found.cFileName + prefixLength) ||
-        ticks(now) - ticks(found.ftLastWriteTime) <= kStaleTempAge) {
+        !IsTempDigits(found.cFileName + prefixLength) || written > ticks(now) ||
+        ticks(now) - written <= kStaleTempAge) {
       continue;
     }
     stale.resize(nameStart);
@@ -264,7 +277,7 @@ WriteResult SettingsFiles::Rewrite(const std::wstring& file, std::string_view by
     return Held(error) ? WriteResult::Busy : WriteResult::Failed;
   }
   std::wstring backupPath;
-  UniqueKernelObject backup = CreateTempFile(path, nameStart, backupPath, L".bak");
+  UniqueKernelObject backup = CreateTempFile(path, nameStart, backupPath);
   if (!backup) return WriteResult::Failed;
   bool saved = WriteAll(backup.Get(), old) && FlushFileBuffers(backup.Get());
   saved = CloseHandle(backup.Release()) && saved;

@@ -43,8 +43,9 @@ class SettingsFiles final : public ISettingsFiles {
   // move would get round or replace by a plain file.
   bool MayReplace(const std::wstring& path, const FileSnapshot& original) override;
   // Through a temporary file in the same folder, moved over `path`; the file keeps its hidden
-  // and system attributes. A temporary file left behind by a killed write is deleted once it is
-  // ten minutes old.
+  // and system attributes. A temporary file left behind by a killed write, of the shape only the
+  // program gives its copies (".<name>.sorvane-tmp-<32 hex digits>"), is deleted once it is ten
+  // minutes old (not one dated in the future), and no other file.
   // Busy when another program holds the file open without letting it be deleted.
   WriteResult Replace(const std::wstring& path, std::string_view bytes,
                       const FileSnapshot& original) override;

@@ -69,18 +69,44 @@ TEST(IniStore, Write_ClearsCopiesThatAKilledWriteLeftBehind) {
   test::TempFolder folder;
   const std::string file = folder / "Sorvane.ini";
   test::TempFolder::Write(file, kSample);
-  const char* stale = ".Sorvane.ini.1f2e3d";  // left by a write killed an hour ago
-  const char* live = ".Sorvane.ini.4a5b6c";   // another copy's write, in progress
-  const char* other = ".Sorvane.ini.bak";     // not ours
-  for (const char* name : {stale, live, other}) test::TempFolder::Write(folder / name, "x");
-  const timeval hourAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
-  ASSERT_EQ(utimes((folder / stale).c_str(), hourAgo), 0);
-  ASSERT_EQ(utimes((folder / other).c_str(), hourAgo), 0);
-
+  const std::string ours = ".Sorvane.ini.sorvane-tmp-";
+  const std::string digits = "0123456789abcdef0123456789abcdef";
+  const struct {
+    std::string name;
+    long long ageSeconds;  // negative: dated in the future
+    bool cleared;
+  } leftovers[] = {
+      {ours + digits, 3600, true},                        // left by a write killed an hour ago
+      {ours + "1" + digits.substr(1), 11 * 60, true},     // just past the ten minutes
+      {ours + "2" + digits.substr(1), 9 * 60, false},     // not yet
+      {ours + "3" + digits.substr(1), 0, false},          // another copy's write, in progress
+      {ours + "4" + digits.substr(1), -3600, false},      // dated in the future
+      {".Other.ini.sorvane-tmp-" + digits, 3600, false},  // another file's
+      // The user's own files, and the old shape of the program's copies: never taken.
+      {".Sorvane.ini.1", 3600, false},
+      {".Sorvane.ini.2024", 3600, false},
+      {".Sorvane.ini.bad", 3600, false},
+      {".Sorvane.ini.cafe", 3600, false},
+      {".Sorvane.ini.1f2e3d", 3600, false},
+      {".Sorvane.ini.bak", 3600, false},
+      {".Sorvane.ini.old", 3600, false},
+      {"Sorvane.ini~", 3600, false},
+      {ours + digits + "0", 3600, false},            // one digit too many
+      {ours + digits.substr(1), 3600, false},        // one too few
+      {ours + "A" + digits.substr(1), 3600, false},  // no digit of ours
+  };
+  std::set<std::string> kept = {"Sorvane.ini"};
+  for (const auto& left : leftovers) {
+    test::TempFolder::Write(folder / left.name, "x");
+    const time_t then = time(nullptr) - static_cast<time_t>(left.ageSeconds);
+    const timeval times[2] = {{then, 0}, {then, 0}};
+    ASSERT_EQ(utimes((folder / left.name).c_str(), times), 0) << left.name;
+    if (!left.cleared) kept.insert(left.name);
+  }
   PosixProfileStore().WriteString("Window", "Top", "1", file.c_str());
 
   EXPECT_EQ(test::TempFolder::Read(file), kSampleAfter);
-  EXPECT_EQ(folder.Names(), (std::set<std::string>{"Sorvane.ini", live, other}));
+  EXPECT_EQ(folder.Names(), kept);
 }
 
 TEST(IniStore, WriteExistingFile_KeepsItsPermissionBits) {
