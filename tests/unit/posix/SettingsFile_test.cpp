@@ -60,7 +60,8 @@ TEST(IniStore, WriteThroughLinkLoop_LeavesEverythingAlone) {
   test::TempFolder folder;
   ASSERT_EQ(symlink("b.ini", (folder / "a.ini").c_str()), 0);
   ASSERT_EQ(symlink("a.ini", (folder / "b.ini").c_str()), 0);
-  PosixProfileStore().WriteString("Window", "Top", "1", (folder / "a.ini").c_str());
+  EXPECT_THROW(PosixProfileStore().WriteString("Window", "Top", "1", (folder / "a.ini").c_str()),
+               SettingsWarning);
   EXPECT_EQ(folder.Names(), (std::set<std::string>{"a.ini", "b.ini"}));
   EXPECT_EQ(LinkText(folder / "a.ini"), "b.ini");
 }
@@ -144,7 +145,10 @@ TEST(IniStore, WriteWherePathCannotHoldAFile_ChangesNothing) {
   // A folder that is not there, or a file in its place, is reported by the store's first read.
   EXPECT_THROW(store.WriteString("Window", "Top", "1", (folder / "no-folder/Sorvane.ini").c_str()),
                std::runtime_error);
-  store.WriteString("Window", "Top", "1", (folder / "plain/Sorvane.ini").c_str());
+  // The folder's error said once a run, the next file in a folder that is no folder is a write
+  // that fails, said as such.
+  EXPECT_THROW(store.WriteString("Window", "Top", "1", (folder / "plain/Sorvane.ini").c_str()),
+               SettingsWarning);
   EXPECT_THROW(store.WriteString("Window", "Top", "1", (folder / "Sorvane.ini/").c_str()),
                SettingsWarning);
   EXPECT_EQ(folder.Names(), (std::set<std::string>{"Sorvane.ini", "plain"}));
@@ -166,8 +170,14 @@ TEST(IniStore, WriteWithoutPermission_LeavesTheFileAsItWas) {
     EXPECT_EQ(test::TempFolder::Read(file), kSample)
         << "a file that could not be read was replaced";
 
+    // A file the user may not write, and a folder they may not write: left alone, and said.
+    ASSERT_EQ(chmod(file.c_str(), 0400), 0);
+    EXPECT_THROW(PosixProfileStore().WriteString("Window", "Top", "1", file.c_str()),
+                 SettingsWarning);
+    ASSERT_EQ(chmod(file.c_str(), 0600), 0);
     ASSERT_EQ(chmod(folder.Path().c_str(), 0500), 0);
-    PosixProfileStore().WriteString("Window", "Top", "1", file.c_str());
+    EXPECT_THROW(PosixProfileStore().WriteString("Window", "Top", "1", file.c_str()),
+                 SettingsWarning);
     ASSERT_EQ(chmod(folder.Path().c_str(), 0700), 0);
     EXPECT_EQ(test::TempFolder::Read(file), kSample);
     EXPECT_EQ(folder.Names(), std::set<std::string>{"Sorvane.ini"});

@@ -272,16 +272,39 @@ TEST(SettingsFilesWin32, Write_ClearsTemporaryCopiesOlderThanTenMinutes) {
   EXPECT_EQ(folder.Names(), expected);
 }
 
-TEST(SettingsFilesWin32, WriteToAReadOnlyFile_LeavesItAlone) {
-  TempFolder folder;
-  ASSERT_TRUE(folder.Created());
-  const std::string file = folder / "Sorvane.ini";
-  TempFolder::Write(file, kSample);
-  ASSERT_TRUE(SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_READONLY));
-  SettingsFiles files;
-  ProfileStore(files).WriteString("Window", "Top", "1", file.c_str());
-  EXPECT_EQ(TempFolder::Read(file), kSample);
-  EXPECT_EQ(folder.Names(), std::set<std::string>{"Sorvane.ini"});
+// A file marked read-only, and one another program locks whole (LockFileEx, which lets the file
+// be opened but keeps its bytes and its replacement out): left alone, and said.
+TEST(SettingsFilesWin32, WriteToAFileThatMayNotBeWritten_LeavesItAloneAndSaysSo) {
+  for (const bool locked : {false, true}) {
+    SCOPED_TRACE(locked ? "locked by another program" : "read-only");
+    TempFolder folder;
+    ASSERT_TRUE(folder.Created());
+    const std::string file = folder / "Sorvane.ini";
+    TempFolder::Write(file, kSample);
+    UniqueKernelObject holder;
+    OVERLAPPED whole{};
+    if (locked) {
+      holder = Opened(CreateFileA(file.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+      ASSERT_TRUE(holder);
+      ASSERT_TRUE(LockFileEx(holder.Get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
+                             MAXDWORD, MAXDWORD, &whole));
+    } else {
+      ASSERT_TRUE(SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_READONLY));
+    }
+    SettingsFiles files;
+    EXPECT_THROW(ProfileStore(files).WriteString("Window", "Top", "1", file.c_str()),
+                 SettingsWarning);
+    if (locked) {
+      ASSERT_TRUE(UnlockFileEx(holder.Get(), 0, MAXDWORD, MAXDWORD, &whole));
+      holder = UniqueKernelObject();
+    } else {
+      ASSERT_TRUE(SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_NORMAL));
+    }
+    EXPECT_EQ(TempFolder::Read(file), kSample);
+    EXPECT_EQ(folder.Names(), std::set<std::string>{"Sorvane.ini"});
+  }
 }
 
 // In code page 932 the second byte of a double-byte character may be '\': the file's name is
