@@ -48,6 +48,8 @@ ProfileStore::Loaded ProfileStore::Load(const std::wstring& path, const std::wst
     if (!Listed(failed_, named)) failed_.push_back(named);
     throw;
   }
+  // A file put back after a write cut short is said once, after the call has done its work.
+  if (std::wstring notice = files_.TakeNotice(); !notice.empty()) notices_.push_back(notice);
   FileSnapshot& snapshot = file.snapshot;
   file.order = IniUtf16Order(snapshot.bytes);
   if (file.order != Utf16Order::None) {
@@ -97,6 +99,14 @@ void ProfileStore::GetString(const char* section, const char* key, const char* d
     if (found && order != Utf16Order::None) found = value = files_.ToNarrow(IniWideOf(*found));
   }
   IniCopyText(found ? *found : fallback, buffer, size);
+  TellNotices();
+}
+
+void ProfileStore::TellNotices() {
+  if (notices_.empty()) return;
+  std::wstring text = notices_.front();
+  notices_.erase(notices_.begin());
+  throw SettingsWarning(std::move(text));
 }
 
 // Said once for each file in a run; the later writes still try, as the trouble may pass.
@@ -108,6 +118,12 @@ void ProfileStore::NotSaved(const std::wstring& path, const wchar_t* why) {
 
 void ProfileStore::WriteString(const char* section, const char* key, const char* value,
                                const char* file) {
+  WriteInto(section, key, value, file);
+  TellNotices();
+}
+
+void ProfileStore::WriteInto(const char* section, const char* key, const char* value,
+                             const char* file) {
   if (section == nullptr || key == nullptr || value == nullptr || file == nullptr) return;
   const std::wstring path = PathOf(file);
   if (Listed(unread_, path) || Listed(unsaved_, path)) return;

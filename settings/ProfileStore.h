@@ -33,7 +33,8 @@ class ProfileStore : public IProfileStore {
   // holds is tried again for a short while. One still held, or one that cannot be read, throws
   // a SettingsWarning once and reads as absent from then on; this run then writes nothing to
   // it, so that its settings are not lost to the defaults read instead. An error of the file
-  // layer (a folder that cannot be reached) goes to the caller.
+  // layer (a folder that cannot be reached) goes to the caller. A file the file layer put back
+  // after a write cut short is told by a SettingsWarning once the value is copied.
   void GetString(const char* section, const char* key, const char* def, char* buffer,
                  std::uint32_t size, const char* file) override;
   // A null pointer does nothing (the system's profile call would delete the key or section). A
@@ -73,6 +74,9 @@ class ProfileStore : public IProfileStore {
   // A narrow text as it stands in a file of that encoding, kept in `slot` (0 to 2) until the
   // slot is used again.
   std::string_view InFile(int slot, const char* text, Utf16Order order);
+  void WriteInto(const char* section, const char* key, const char* value, const char* file);
+  // Throws the first notice of the file layer not yet told, if any.
+  void TellNotices();
   // Throws the warning that a write could not reach `path`, `why`, the first time for the file.
   void NotSaved(const std::wstring& path, const wchar_t* why);
 
@@ -88,6 +92,8 @@ class ProfileStore : public IProfileStore {
   // Files a write of this run failed to reach (a full disk, a read-only file or drive, a folder
   // that may not be written or made): said once.
   std::vector<std::wstring> failed_;
+  // What the file layer did on its own (a file put back after a write cut short), not yet told.
+  std::vector<std::wstring> notices_;
 };
 
 }  // namespace sorvane

@@ -10,6 +10,12 @@
 
 namespace sorvane::posix {
 
+// A test's hook at each step of an in-place write: "journal being written", "journal written",
+// "new bytes written" (before the file is cut to their length), "file written" (before the
+// journal goes). It may end the process there, as a kill would, or return true to make the
+// step fail as a failed write would. Null in the program.
+inline bool (*settingsFaultPoint)(const char* step) = nullptr;
+
 class SettingsFiles final : public ISettingsFiles {
  public:
   SettingsFiles() = default;
@@ -44,13 +50,20 @@ class SettingsFiles final : public ISettingsFiles {
   // it is ten minutes old, and no other file.
   WriteResult Replace(const std::wstring& path, std::string_view bytes,
                       const FileSnapshot& original) override;
-  // Through the file's own descriptor, its bytes as they are now kept first in a backup copy
-  // ".<name>.<hex>.bak" beside it; the permission bits and owner stay the file's own.
+  // Through the file's own descriptor, journaled: its bytes as they are now go first to the
+  // journal ".<name>.sorvane-journal" beside it (written as a temporary copy and renamed, so the
+  // journal is there only whole), then the new bytes, then the journal goes. The permission bits
+  // and owner stay the file's own. A journal left by a write cut short is put back by the next
+  // Read before it reads the file, once; the write finding one is busy.
   WriteResult Rewrite(const std::wstring& path, std::string_view bytes,
                       const FileSnapshot& original) override;
+  std::wstring TakeNotice() override;
 
  private:
+  void PutBackCutWrite(const std::wstring& path);
+
   std::wstring target_;
+  std::wstring notice_;
   UniqueFd lock_;
   bool lockHeld_ = false;
   std::string lockedFolder_;

@@ -112,10 +112,25 @@ bool ReadWhole(HANDLE file, DWORD size, std::string& bytes, DWORD& error) {
   return true;
 }
 
-// The file's bytes made `bytes`, in place and on disk.
-bool PutInPlace(HANDLE file, std::string_view bytes) {
+// Whether the test's fault point makes `step` fail (a kill there never returns).
+bool FaultAt(const char* step) { return settingsFaultPoint != nullptr && settingsFaultPoint(step); }
+
+// The file's bytes made `bytes`, in place and on disk; `steps`: with the fault points of the
+// first write.
+bool PutInPlace(HANDLE file, std::string_view bytes, bool steps = false) {
   return SetFilePointer(file, 0, nullptr, FILE_BEGIN) == 0 && WriteAll(file, bytes) &&
-         SetEndOfFile(file) && FlushFileBuffers(file);
+         !(steps && FaultAt("new bytes written")) && SetEndOfFile(file) && FlushFileBuffers(file) &&
+         !(steps && FaultAt("file written"));
+}
+
+// The journal of an in-place write of `path`: the file's old bytes, whole, beside it, there under
+// this name only from the moment they are on disk until the new ones are.
+std::wstring JournalOf(const std::wstring& path, std::size_t nameStart) {
+  std::wstring journal(path, 0, nameStart);
+  journal += L'.';
+  journal.append(path, nameStart, std::wstring::npos);
+  journal += L".sorvane-journal";
+  return journal;
 }
 
 // Deletes the temporary copies beside `path` that a killed write left behind: only files of the
@@ -175,6 +190,7 @@ bool SettingsFiles::Lock(const std::wstring& path) {
 FileSnapshot SettingsFiles::Read(const std::wstring& path) {
   FileSnapshot snapshot;
   readName_ = SystemPath(path);
+  PutBackCutWrite(readName_, path);
   // Shared for writing and deleting: an editor holding the file open must not hide its values.
   UniqueKernelObject file = Owned(CreateFileW(
       readName_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -254,13 +270,18 @@ WriteResult SettingsFiles::Replace(const std::wstring& file, std::string_view by
   return WriteResult::Written;
 }
 
-// The backup is ".<name>.<hex>.bak": no temporary copy by its name, so no later write deletes
-// it, and one left by a write cut short stays for the user to find.
+// Journaled: the old bytes on disk first, under the journal's name, then the new bytes, then the
+// journal gone. A write cut anywhere leaves the old file, or the journal beside it with the old
+// bytes, which the next read puts back.
 WriteResult SettingsFiles::Rewrite(const std::wstring& file, std::string_view bytes,
                                    const FileSnapshot&) {
   const std::wstring& path = file;
   const std::size_t nameStart = path.rfind(L'\\') + 1;
   if (nameStart == path.size()) return WriteResult::Failed;
+  const std::wstring journal = JournalOf(path, nameStart);
+  // Another copy's write cut short since this one read the file: the next try reads it again,
+  // put back.
+  if (GetFileAttributesW(journal.c_str()) != INVALID_FILE_ATTRIBUTES) return WriteResult::Busy;
   // Shared for reading only: a program that has the file open for writing keeps this write out.
   const UniqueKernelObject target =
       Owned(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
@@ -276,16 +297,65 @@ WriteResult SettingsFiles::Rewrite(const std::wstring& file, std::string_view by
   if (!ReadWhole(target.Get(), info.nFileSizeLow, old, error)) {
     return Held(error) ? WriteResult::Busy : WriteResult::Failed;
   }
-  std::wstring backupPath;
-  UniqueKernelObject backup = CreateTempFile(path, nameStart, backupPath);
-  if (!backup) return WriteResult::Failed;
-  bool saved = WriteAll(backup.Get(), old) && FlushFileBuffers(backup.Get());
-  saved = CloseHandle(backup.Release()) && saved;
-  // Without its backup on disk, the file is not touched. A failed write puts the old bytes
-  // back, and the backup goes only once they are.
-  const bool written = saved && PutInPlace(target.Get(), bytes);
-  if (!saved || written || PutInPlace(target.Get(), old)) (void)DeleteFileW(backupPath.c_str());
+  std::wstring tempPath;
+  UniqueKernelObject temp = CreateTempFile(path, nameStart, tempPath);
+  if (!temp) return WriteResult::Failed;
+  bool saved = WriteAll(temp.Get(), old) && FlushFileBuffers(temp.Get());
+  saved = CloseHandle(temp.Release()) && saved && !FaultAt("journal being written");
+  saved = saved && MoveFileExW(tempPath.c_str(), journal.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+  if (!saved) {
+    (void)DeleteFileW(tempPath.c_str());
+    return WriteResult::Failed;
+  }
+  // Without its journal on disk, the file is not touched.
+  if (FaultAt("journal written")) {
+    (void)DeleteFileW(journal.c_str());
+    return WriteResult::Failed;
+  }
+  // A failed write puts the old bytes back, and the journal goes only once they are; one that
+  // cannot be put back is left for the next read.
+  const bool written = PutInPlace(target.Get(), bytes, true);
+  if (written || PutInPlace(target.Get(), old)) (void)DeleteFileW(journal.c_str());
   return written ? WriteResult::Written : WriteResult::Failed;
+}
+
+// The file put back to the bytes of the journal a cut in-place write left, before anything reads
+// it; the journal goes once they are on disk, and the user hears of it once.
+void SettingsFiles::PutBackCutWrite(const std::wstring& path, const std::wstring& shown) {
+  const std::size_t nameStart = path.rfind(L'\\') + 1;
+  if (nameStart == 0 || nameStart == path.size()) return;
+  const std::wstring journal = JournalOf(path, nameStart);
+  std::string old;
+  {
+    // Closed before the journal is deleted.
+    const UniqueKernelObject saved =
+        Owned(CreateFileW(journal.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL, nullptr));
+    BY_HANDLE_FILE_INFORMATION info{};
+    DWORD error = 0;
+    if (!saved || !GetFileInformationByHandle(saved.Get(), &info) || info.nFileSizeHigh != 0 ||
+        info.nFileSizeLow > 0x7FFFFFFFu ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
+        !ReadWhole(saved.Get(), info.nFileSizeLow, old, error)) {
+      return;
+    }
+  }
+  {
+    const UniqueKernelObject target =
+        Owned(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!target || !PutInPlace(target.Get(), old)) return;
+  }
+  if (!DeleteFileW(journal.c_str())) return;
+  notice_ = L"The settings file " + shown +
+            L" was being written when the program was stopped, and the write was not finished."
+            L"\nIts content from before that write has been put back.";
+}
+
+std::wstring SettingsFiles::TakeNotice() {
+  std::wstring notice;
+  notice.swap(notice_);
+  return notice;
 }
 
 }  // namespace sorvane::win32

@@ -12,6 +12,12 @@
 
 namespace sorvane::win32 {
 
+// A test's hook at each step of an in-place write: "journal being written", "journal written",
+// "new bytes written" (before the file is cut to their length), "file written" (before the
+// journal goes). It may end the write there as a kill would (by throwing), or return true to
+// make the step fail as a failed write would. Null in the program.
+inline bool (*settingsFaultPoint)(const char* step) = nullptr;
+
 class SettingsFiles final : public ISettingsFiles {
  public:
   // A copy stuck in front of a message box must not keep this one from saving at all.
@@ -49,15 +55,23 @@ class SettingsFiles final : public ISettingsFiles {
   // Busy when another program holds the file open without letting it be deleted.
   WriteResult Replace(const std::wstring& path, std::string_view bytes,
                       const FileSnapshot& original) override;
-  // Through a handle of the file's own, its bytes as they are now kept first in a backup copy
-  // ".<name>.<hex>.bak" beside it; the file keeps its attributes. Busy when another program
-  // holds the file open for writing.
+  // Through a handle of the file's own, journaled: its bytes as they are now go first to the
+  // journal ".<name>.sorvane-journal" beside it (written as a temporary copy and moved, so the
+  // journal is there only whole), then the new bytes, then the journal goes; the file keeps its
+  // attributes. A journal left by a write cut short is put back by the next Read before it
+  // reads the file, once; the write finding one is busy, as it is when another program holds
+  // the file open for writing.
   WriteResult Rewrite(const std::wstring& path, std::string_view bytes,
                       const FileSnapshot& original) override;
+  std::wstring TakeNotice() override;
 
  private:
+  // `path` in the file calls' form; `shown`, as the program names it.
+  void PutBackCutWrite(const std::wstring& path, const std::wstring& shown);
+
   DWORD lockWaitMs_;
   std::wstring target_;
+  std::wstring notice_;
   std::wstring readName_;
   bool unreachableReported_ = false;
   std::wstring lockedPath_;

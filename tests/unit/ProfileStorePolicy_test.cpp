@@ -97,6 +97,11 @@ class MemoryFiles : public ISettingsFiles {
                       const FileSnapshot& original) override {
     return Write("rewrite ", widePath, bytes, original);
   }
+  std::wstring TakeNotice() override {
+    std::wstring told;
+    told.swap(notice);
+    return told;
+  }
 
   std::map<std::string, MemoryFile> files;
   // nullopt: a link that leads nowhere a write may land.
@@ -105,6 +110,8 @@ class MemoryFiles : public ISettingsFiles {
   std::vector<std::string> conversions;
   std::vector<std::wstring> readPaths;
   std::optional<FileSnapshot> replacedOriginal;
+  // What the next read's TakeNotice gives.
+  std::wstring notice;
   bool failConversion = false;
   bool failReplace = false;
   int paused = 0;
@@ -537,6 +544,18 @@ TEST(ProfileStore, EveryFailedSaveAtTheClose_IsSaidOnce) {
                                                       c.why + kWhatToDo});
     EXPECT_EQ(files.files[kProgramFile].bytes, kUserFile);
   }
+}
+
+// A file the file layer put back after a write cut short: the read that did it gives the value
+// it read, and the user is told once, in one box.
+TEST(ProfileStore, FilePutBackAfterACutWrite_IsReadAndToldOnce) {
+  MemoryFiles files;
+  files.files[kProgramFile] = {kUserFile};
+  files.notice = L"put back";
+  const ProgramRun run = RunProgram(files);
+  EXPECT_EQ(run.durations, kFromFile);
+  EXPECT_EQ(run.warnings, std::vector<std::wstring>{L"put back"});
+  EXPECT_EQ(files.files[kProgramFile].bytes, kSaved);
 }
 
 // A file of several names (hard links) is written in place, so that every name shows the new
