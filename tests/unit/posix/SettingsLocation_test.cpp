@@ -282,6 +282,48 @@ TEST(SystemDefaults, UserFolderThatCannotBeMade_SavesNothingAnywhereAndSaysSo) {
   });
 }
 
+// A defaults file larger than any settings file (a 50 MB binary put there by mistake) is not
+// used, and said once; the user's file is then made of the program's own lines alone. One of
+// 64 KiB is still used.
+TEST(SystemDefaults, DefaultsFileTooLarge_IsNotUsedAndSaidOnce) {
+  const struct {
+    const char* name;
+    off_t size;
+    bool used;
+  } cases[] = {
+      {"64 KiB", 64 * 1024, true},
+      {"one byte more", 64 * 1024 + 1, false},
+      {"50 MB", 50 * 1000 * 1000, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DefaultsRig rig;
+    const std::string& defaults = rig.Location().defaults;
+    ASSERT_EQ(chmod(defaults.c_str(), 0644), 0);
+    // The lines, then a comment as long as the size asks.
+    std::string bytes = kDefaults;
+    bytes += ";" + std::string(static_cast<std::size_t>(c.size) - bytes.size() - 2, ' ') + "\n";
+    test::TempFolder::Write(defaults, bytes);
+    std::wstring told;
+    try {
+      rig.Get("FTimer", "F1");
+    } catch (const SettingsWarning& warning) {
+      told = warning.Text();
+    }
+    if (c.used) {
+      EXPECT_EQ(told, L"");
+      EXPECT_EQ(rig.Get("FTimer", "F1"), "10");
+      continue;
+    }
+    EXPECT_EQ(told, L"The system's default settings in " + DecodePath(defaults) +
+                        L" were not used: it is larger than 64 KiB, more than any settings file "
+                        L"holds.\nThe program starts with its own defaults instead.");
+    EXPECT_EQ(rig.Get("FTimer", "F1"), "none");
+    rig.Write("Window", "Top", "900");
+    EXPECT_EQ(test::TempFolder::Read(rig.Location().file), "[Window]\nTop=900\n");
+  }
+}
+
 TEST(SystemDefaults, UsersFileRemovedWhileRunning_TheDefaultsStandInAgain) {
   DefaultsRig rig;
   rig.Write("Window", "Top", "900");
