@@ -248,9 +248,11 @@ FileSnapshot SettingsFiles::Read(const std::wstring& path) {
   PutBackCutWrite(path);
   const std::string name = EncodePath(path);
   // O_NONBLOCK: a FIFO put where the file should be must not hang the program in open().
-  const UniqueFd fd(open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  const int injected = settingsOpenError != nullptr ? settingsOpenError() : 0;
+  const UniqueFd fd(
+      injected != 0 ? -1 : open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (!fd) {
-    const int error = errno;
+    const int error = injected != 0 ? injected : errno;
     if (Passing(error)) {
       snapshot.state = FileState::Busy;
       return snapshot;

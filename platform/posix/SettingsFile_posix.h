@@ -16,6 +16,10 @@ namespace sorvane::posix {
 // step fail as a failed write would. Null in the program.
 inline bool (*settingsFaultPoint)(const char* step) = nullptr;
 
+// A test's hook for the open of each read: a nonzero error makes the open fail with it, as
+// storage that went away makes it fail (EIO, ENODEV, ...). Null in the program.
+inline int (*settingsOpenError)() = nullptr;
+
 class SettingsFiles final : public ISettingsFiles {
  public:
   SettingsFiles() = default;
