@@ -304,6 +304,16 @@ DWORD Took(DWORD start, const char* what) {
   return took;
 }
 
+// A wait for a held file within its bound: never longer than ten times the store's wait (a
+// generous bound, the machine is shared), and, held for good, never shorter than the wait: the
+// pauses sleep at least what they ask (less the tick count's granularity).
+void ExpectWaited(DWORD took, bool heldForGood) {
+  EXPECT_LT(took, 10u * kSettingsBusyWaitMs) << "the wait for a held file is unbounded";
+  if (heldForGood) {
+    EXPECT_GE(took, static_cast<DWORD>(kSettingsBusyWaitMs - kSettingsBusyRetryMs));
+  }
+}
+
 // Held with no sharing at start-up: tried again for two seconds. Let go within them, the file is
 // read and saved as usual; held longer, one warning, every row empty, and nothing written at the
 // close, even once the file is free again.
@@ -329,7 +339,7 @@ TEST(SettingsFileStatesWin32, FileHeldAtStartUp_IsWaitedForThenLeftAloneForTheRu
       ASSERT_TRUE(holder.Holding());
       const DWORD start = GetTickCount();
       EXPECT_EQ(settings.Read(L"FTimer", L"F1"), c.f1);
-      (void)Took(start, c.name);
+      ExpectWaited(Took(start, c.name), c.releaseMs == INFINITE);
       EXPECT_EQ(settings.Read(L"Window", L"Top"), c.warnings == 0 ? L"1500" : L"");
     }
     ExpectShutDownWrites(settings);
@@ -370,7 +380,7 @@ TEST(SettingsFileStatesWin32, FileHeldAtTheClose_IsWaitedForThenNamedOnce) {
       ASSERT_TRUE(holder.Holding());
       const DWORD start = GetTickCount();
       ExpectShutDownWrites(settings);
-      (void)Took(start, c.name);
+      ExpectWaited(Took(start, c.name), c.releaseMs == INFINITE);
     }
     EXPECT_EQ(ReadFileBytes(folder / L"Sorvane.ini"), c.after);
     ASSERT_EQ(settings.shown.size(), c.warnings);
