@@ -168,6 +168,30 @@ void RemoveStaleTemps(const std::wstring& path, std::size_t nameStart) {
   } while (FindNextFileW(search.Get(), &found));
 }
 
+// The name of the file `path` reaches, through the links the system follows as it opens it (a
+// Unix symbolic link under Wine, which shows no reparse point; a symbolic link of NTFS), as the
+// name of an open handle gives it; `path` itself when it reaches no file, or the name cannot be
+// had.
+std::wstring FinalPath(const std::wstring& path) {
+  const UniqueKernelObject file =
+      Owned(CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!file) return path;
+  std::wstring name(MAX_PATH, L'\0');
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const DWORD length =
+        GetFinalPathNameByHandleW(file.Get(), name.data(), static_cast<DWORD>(name.size()),
+                                  FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (length == 0) return path;
+    if (length < name.size()) {
+      name.resize(length);
+      return name;
+    }
+    name.resize(length);
+  }
+  return path;
+}
+
 }  // namespace
 
 std::string SettingsFiles::ToNarrow(const std::wstring& text) { return AnsiFromWide(text); }
@@ -175,7 +199,7 @@ std::string SettingsFiles::ToNarrow(const std::wstring& text) { return AnsiFromW
 std::wstring SettingsFiles::ToWide(const std::string& text) { return WideFromAnsi(text); }
 
 const std::wstring* SettingsFiles::WriteTarget(const std::wstring& path) {
-  target_ = SystemPath(path);
+  target_ = FinalPath(SystemPath(path));
   return &target_;
 }
 
@@ -190,7 +214,7 @@ bool SettingsFiles::Lock(const std::wstring& path) {
 FileSnapshot SettingsFiles::Read(const std::wstring& path) {
   FileSnapshot snapshot;
   readName_ = SystemPath(path);
-  PutBackCutWrite(readName_, path);
+  PutBackCutWrite(FinalPath(readName_), path);
   // Shared for writing and deleting: an editor holding the file open must not hide its values.
   UniqueKernelObject file = Owned(CreateFileW(
       readName_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,

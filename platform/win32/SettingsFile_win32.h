@@ -34,8 +34,12 @@ class SettingsFiles final : public ISettingsFiles {
   // The ANSI code page: the file's text, whatever its path.
   std::string ToNarrow(const std::wstring& text) override;
   std::wstring ToWide(const std::string& text) override;
-  // `path` itself, in the form the file calls take it: a link is refused by MayReplace rather
-  // than followed. The later calls of a write are given that form.
+  // The file `path` reaches, in the form the file calls take it: through the symbolic links the
+  // system follows as it opens the file (a Unix symbolic link under Wine, which shows no
+  // reparse point; a symbolic link of NTFS), as the final name of an open handle gives it, so
+  // that a write lands in the link's target and the link stays a link; `path` itself where it
+  // reaches no file yet. A reparse point left at the end (a cloud placeholder) is refused by
+  // MayReplace. The later calls of a write are given that form.
   const std::wstring* WriteTarget(const std::wstring& path) override;
   // A mutex named after the file, whatever the letter case or slashes of its path. A mutex
   // abandoned by a copy that ended without releasing it is taken over.
