@@ -181,6 +181,17 @@ bool OpensWithAsciiUnit(std::string_view bytes, Utf16Order order) {
   return false;
 }
 
+// Whether the first unit in `order` that is no blank nor other character from 0x80 up is CR or
+// LF: a first line that holds no ASCII, ended as UTF-16 ends it.
+bool EndsFirstLineOfOthers(std::string_view bytes, Utf16Order order) {
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    const std::uint32_t unit = UnitAt(bytes, i, order);
+    if (unit == ' ' || unit == '\t' || unit >= 0x80) continue;
+    return unit == '\r' || unit == '\n';
+  }
+  return false;
+}
+
 }  // namespace
 
 // Where a section stands twice, only its first block is searched, as the Windows profile calls
@@ -303,7 +314,10 @@ Utf16Order IniUtf16Order(std::string_view fileBytes) {
   for (const Utf16Order order : {Utf16Order::Little, Utf16Order::Big}) {
     if (OpensWithAsciiUnit(fileBytes, order)) return order;
   }
-  // A first line of other characters: its line end is a unit of its own, a NUL beside it.
+  // A first line of other characters: its line end is a unit of its own, a NUL beside it. The
+  // first CR or LF byte, where it is such a unit; or else the first CR or LF unit, looked for
+  // unit by unit after a first line of no ASCII at all, since a byte 0x0A or 0x0D may be half of
+  // another character (U+4E0A, U+300D).
   const std::size_t end = fileBytes.find_first_of(kLineEndChars);
   if (end != std::string_view::npos && end % 2 == 0 && end + 1 < fileBytes.size() &&
       fileBytes[end + 1] == '\0') {
@@ -311,6 +325,9 @@ Utf16Order IniUtf16Order(std::string_view fileBytes) {
   }
   if (end != std::string_view::npos && end % 2 == 1 && fileBytes[end - 1] == '\0') {
     return Utf16Order::Big;
+  }
+  for (const Utf16Order order : {Utf16Order::Little, Utf16Order::Big}) {
+    if (EndsFirstLineOfOthers(fileBytes, order)) return order;
   }
   return Utf16Order::None;
 }

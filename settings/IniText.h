@@ -39,8 +39,10 @@ void IniCopyText(std::string_view text, char* buffer, std::uint32_t size);
 // calls take it. One without a mark (as `cmd /u` writes it) is UTF-16 in the order in which its
 // first character that is no blank or line end is an ASCII one, its other byte NUL; or in which
 // its first line end is a unit of its own, its other byte NUL, where the first line holds other
-// characters. Text of a narrow encoding has no NUL there. Every other file is text of the
-// system's narrow encoding.
+// characters: the first CR or LF byte where it is such a unit, or else the first CR or LF unit
+// after a first line of no ASCII, found unit by unit (a byte 0x0A or 0x0D may be half of a
+// character: U+4E0A, U+300D). Text of a narrow encoding has no NUL there. Every other file is
+// text of the system's narrow encoding.
 enum class Utf16Order { None, Little, Big };
 Utf16Order IniUtf16Order(std::string_view fileBytes);
 // Whether a file that is no UTF-16 by the rule above is a quarter NUL bytes or more in its first

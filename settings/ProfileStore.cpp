@@ -16,6 +16,10 @@ bool Listed(const std::vector<std::wstring>& paths, const std::wstring& path) {
   return std::find(paths.begin(), paths.end(), path) != paths.end();
 }
 
+constexpr const wchar_t* kWhatToDo =
+    L"\nCheck that its drive has room and is not read-only, that the file is not read-only or "
+    L"locked by another program, and that you may write to it and to its folder.";
+
 }  // namespace
 
 std::string ProfileStore::ToNarrow(const std::wstring& text) { return files_.ToNarrow(text); }
@@ -35,9 +39,17 @@ std::wstring ProfileStore::Reason(const Loaded& file) {
   return L".";
 }
 
-ProfileStore::Loaded ProfileStore::Load(const std::wstring& path) {
+ProfileStore::Loaded ProfileStore::Load(const std::wstring& path, const std::wstring& named) {
   Loaded file;
-  file.snapshot = files_.Read(path);
+  try {
+    file.snapshot = files_.Read(path);
+  } catch (...) {
+    // The file layer's own error (a folder that cannot be reached) is all that is said of it.
+    if (!Listed(failed_, named)) failed_.push_back(named);
+    throw;
+  }
+  // A file put back after a write cut short is said once, after the call has done its work.
+  if (std::wstring notice = files_.TakeNotice(); !notice.empty()) notices_.push_back(notice);
   FileSnapshot& snapshot = file.snapshot;
   file.order = IniUtf16Order(snapshot.bytes);
   if (file.order != Utf16Order::None) {
@@ -65,11 +77,11 @@ void ProfileStore::GetString(const char* section, const char* key, const char* d
     return IniCopyText(fallback, buffer, size);
   const std::wstring path = PathOf(file);
   if (Listed(unread_, path)) return IniCopyText(fallback, buffer, size);
-  Loaded loaded = Load(path);
+  Loaded loaded = Load(path, path);
   for (int waited = 0; loaded.snapshot.state == FileState::Busy && waited < kSettingsBusyWaitMs;
        waited += kSettingsBusyRetryMs) {
     files_.Pause(kSettingsBusyRetryMs);
-    loaded = Load(path);
+    loaded = Load(path, path);
   }
   const FileState state = loaded.snapshot.state;
   if (state == FileState::Busy || state == FileState::Unreadable) {
@@ -87,20 +99,41 @@ void ProfileStore::GetString(const char* section, const char* key, const char* d
     if (found && order != Utf16Order::None) found = value = files_.ToNarrow(IniWideOf(*found));
   }
   IniCopyText(found ? *found : fallback, buffer, size);
+  TellNotices();
+}
+
+void ProfileStore::TellNotices() {
+  if (notices_.empty()) return;
+  std::wstring text = notices_.front();
+  notices_.erase(notices_.begin());
+  throw SettingsWarning(std::move(text));
+}
+
+// Said once for each file in a run; the later writes still try, as the trouble may pass.
+void ProfileStore::NotSaved(const std::wstring& path, const wchar_t* why) {
+  if (Listed(failed_, path)) return;
+  failed_.push_back(path);
+  throw SettingsWarning(L"The settings were not saved to " + path + why + kWhatToDo);
 }
 
 void ProfileStore::WriteString(const char* section, const char* key, const char* value,
                                const char* file) {
+  WriteInto(section, key, value, file);
+  TellNotices();
+}
+
+void ProfileStore::WriteInto(const char* section, const char* key, const char* value,
+                             const char* file) {
   if (section == nullptr || key == nullptr || value == nullptr || file == nullptr) return;
   const std::wstring path = PathOf(file);
   if (Listed(unread_, path) || Listed(unsaved_, path)) return;
   const std::wstring* const target = files_.WriteTarget(path);
-  if (target == nullptr) return;
+  if (target == nullptr) return NotSaved(path, L": its links lead nowhere a file can be written.");
   // Before the read: the bytes this write edits must be the last copy's, not older ones.
   (void)files_.Lock(*target);
   // Each try reads the file again: the program that held it may have changed it.
   for (int waited = 0;; waited += kSettingsBusyRetryMs) {
-    const Loaded original = Load(*target);
+    const Loaded original = Load(*target, path);
     const FileSnapshot& snapshot = original.snapshot;
     WriteResult result = WriteResult::Busy;
     if (snapshot.state != FileState::Busy) {
@@ -110,7 +143,9 @@ void ProfileStore::WriteString(const char* section, const char* key, const char*
         throw SettingsWarning(L"The settings were not saved: they could not be read from " + path +
                               Reason(original));
       }
-      if (snapshot.state == FileState::Read && !files_.MayReplace(*target, snapshot)) return;
+      if (snapshot.state == FileState::Read && !files_.MayReplace(*target, snapshot)) {
+        return NotSaved(path, L": the file may not be written.");
+      }
       const Utf16Order order = original.order;
       std::optional<std::string> changed =
           IniWithValue(snapshot.bytes, InFile(0, section, order), InFile(1, key, order),
@@ -123,6 +158,7 @@ void ProfileStore::WriteString(const char* section, const char* key, const char*
       result = snapshot.links > 1 ? files_.Rewrite(*target, *changed, snapshot)
                                   : files_.Replace(*target, *changed, snapshot);
     }
+    if (result == WriteResult::Failed) return NotSaved(path, L": the file could not be written.");
     if (result != WriteResult::Busy) return;
     if (waited >= kSettingsBusyWaitMs) {
       unsaved_.push_back(path);

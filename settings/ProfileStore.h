@@ -33,12 +33,16 @@ class ProfileStore : public IProfileStore {
   // holds is tried again for a short while. One still held, or one that cannot be read, throws
   // a SettingsWarning once and reads as absent from then on; this run then writes nothing to
   // it, so that its settings are not lost to the defaults read instead. An error of the file
-  // layer (a folder that cannot be reached) goes to the caller.
+  // layer (a folder that cannot be reached) goes to the caller. A file the file layer put back
+  // after a write cut short is told by a SettingsWarning once the value is copied.
   void GetString(const char* section, const char* key, const char* def, char* buffer,
                  std::uint32_t size, const char* file) override;
   // A null pointer does nothing (the system's profile call would delete the key or section). A
   // write that would add lines of its own, or one that changes no byte, leaves the file
-  // untouched, as does a file that may not be replaced. The first write takes the lock for the
+  // untouched. A file that may not be replaced (read-only), one whose links lead nowhere, and a
+  // write the file layer fails (a full disk, a read-only drive, a folder that may not be written
+  // or made, a locked file) leave the file as it was and throw a SettingsWarning the first time
+  // for the file in the run; later writes still try. The first write takes the lock for the
   // file and keeps it while the file layer lives: two copies closing at once write their Window
   // sections one after the other, whole. A file that another program holds is tried again for a
   // short while; one still held, or one that cannot be read, throws a SettingsWarning once, and
@@ -62,12 +66,19 @@ class ProfileStore : public IProfileStore {
 
   // The wide path of `file`, valid until the next call.
   const std::wstring& PathOf(const char* file);
-  Loaded Load(const std::wstring& path);
+  // `named`: the file as the caller named it, given up for the warnings of a failed write when
+  // the file layer's read throws.
+  Loaded Load(const std::wstring& path, const std::wstring& named);
   // Why a file was given up, for the warning.
   static std::wstring Reason(const Loaded& file);
   // A narrow text as it stands in a file of that encoding, kept in `slot` (0 to 2) until the
   // slot is used again.
   std::string_view InFile(int slot, const char* text, Utf16Order order);
+  void WriteInto(const char* section, const char* key, const char* value, const char* file);
+  // Throws the first notice of the file layer not yet told, if any.
+  void TellNotices();
+  // Throws the warning that a write could not reach `path`, `why`, the first time for the file.
+  void NotSaved(const std::wstring& path, const wchar_t* why);
 
   ISettingsFiles& files_;
   const std::wstring* settingsPath_;
@@ -78,6 +89,11 @@ class ProfileStore : public IProfileStore {
   std::vector<std::wstring> unread_;
   // Files a write of this run gave up on: later writes give up at once.
   std::vector<std::wstring> unsaved_;
+  // Files a write of this run failed to reach (a full disk, a read-only file or drive, a folder
+  // that may not be written or made): said once.
+  std::vector<std::wstring> failed_;
+  // What the file layer did on its own (a file put back after a write cut short), not yet told.
+  std::vector<std::wstring> notices_;
 };
 
 }  // namespace sorvane

@@ -38,9 +38,9 @@ class IProfileStore {
   virtual void GetString(const char* section, const char* key, const char* def, char* buffer,
                          std::uint32_t size, const char* file) = 0;
   // Leaves `file` holding `key` = `value` in `section`, every other line as it was. A file or
-  // folder that cannot be written is left alone, without an error; one held by another program
-  // past a short wait, or one that cannot be read, throws one SettingsWarning, and later writes
-  // to it in this run give up at once.
+  // folder that cannot be written is left alone, and throws one SettingsWarning the first time
+  // in the run; one held by another program past a short wait, or one that cannot be read,
+  // throws one SettingsWarning, and later writes to it in this run give up at once.
   virtual void WriteString(const char* section, const char* key, const char* value,
                            const char* file) = 0;
 };

@@ -69,11 +69,15 @@ class ISettingsFiles {
   virtual WriteResult Replace(const std::wstring& path, std::string_view bytes,
                               const FileSnapshot& original) = 0;
   // Writes `bytes` into the file `original` read, in place, so that each of its names (hard
-  // links) shows them. The old bytes go to a backup copy beside it first, which is removed once
-  // the new bytes are whole on disk: a write cut short leaves that copy behind. On failure the
-  // file holds its old bytes again.
+  // links) shows them. The old bytes go to a journal beside it first, on disk before the file is
+  // touched and removed once the new bytes are whole on disk: a write cut short leaves the
+  // journal behind, and the next Read of the file puts the old bytes back before it reads. On
+  // failure the file holds its old bytes again.
   virtual WriteResult Rewrite(const std::wstring& path, std::string_view bytes,
                               const FileSnapshot& original) = 0;
+  // What the file layer did on its own that the user must hear of, once: a file put back after a
+  // write cut short. Empty when there is nothing; taken, it is empty until the next.
+  virtual std::wstring TakeNotice() = 0;
 
  protected:
   // Each main owns its file layer by value; nothing is deleted through this interface.

@@ -67,18 +67,35 @@ bool FolderUnreachable(int error, const std::string& path) {
   }
 }
 
-// A fresh hidden file beside the target, "<folder>/.<name>.<suffix><ending>". It is opened with
-// O_EXCL rather than through mkstemp so that `mode` passes the umask as a normal creation does.
+// The name of a temporary copy of the file `name`, ".<name>.sorvane-tmp-<32 hex digits>": a fixed
+// mark and a fixed length, so that no file of the user's is taken for one by chance.
+constexpr char kTempMark[] = ".sorvane-tmp-";
+constexpr char kJournalMark[] = ".sorvane-journal";
+constexpr std::size_t kTempDigits = 32;
+
+// Whether `entry` is a temporary copy of `name` by that shape, exactly.
+bool IsTempOf(const std::string& entry, const std::string& name) {
+  const std::string prefix = "." + name + kTempMark;
+  return entry.size() == prefix.size() + kTempDigits &&
+         entry.compare(0, prefix.size(), prefix) == 0 &&
+         entry.find_first_not_of("0123456789abcdef", prefix.size()) == std::string::npos;
+}
+
+// A fresh hidden file beside the target, "<folder>/.<name>.sorvane-tmp-<digits>". It is opened
+// with O_EXCL rather than through mkstemp so that `mode` passes the umask as a normal creation
+// does.
 UniqueFd CreateTempFile(const std::string& folder, const std::string& name, mode_t mode,
-                        std::string& tempPath, const char* ending = "") {
+                        std::string& tempPath) {
   static std::atomic<unsigned> counter{0};
   for (int attempt = 0; attempt < kMaxTempAttempts; ++attempt) {
     timespec now{};
-    (void)clock_gettime(CLOCK_MONOTONIC, &now);
-    char suffix[32];
-    std::snprintf(suffix, sizeof suffix, "%lx%x%lx", static_cast<unsigned long>(getpid()),
-                  counter.fetch_add(1), static_cast<unsigned long>(now.tv_nsec));
-    tempPath = folder + "/." + name + "." + suffix + ending;
+    (void)clock_gettime(CLOCK_REALTIME, &now);
+    char suffix[kTempDigits + 1];
+    std::snprintf(suffix, sizeof suffix, "%08x%08x%016llx", static_cast<unsigned>(getpid()),
+                  counter.fetch_add(1),
+                  static_cast<unsigned long long>(now.tv_sec) << 30 ^
+                      static_cast<unsigned long long>(now.tv_nsec));
+    tempPath = folder + "/." + name + kTempMark + suffix;
     UniqueFd fd(open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
     if (fd || errno != EEXIST) return fd;
   }
@@ -118,26 +135,57 @@ bool PutInPlace(int fd, std::string_view bytes) {
   return true;
 }
 
-// Removes the temporary copies ".<name>.<hex>" in `folder` that a killed write left behind.
+// Removes the temporary copies of `name` in `folder` that a killed write left behind: only files
+// of the shape the program gives its own, and only once they are old. A file dated in the future
+// (a clock ahead on a share) is not old: it may be another copy's write in progress.
 void RemoveStaleTemps(const std::string& folder, const std::string& name) {
   const UniqueDir dir(opendir(folder.c_str()));
   if (!dir) return;
-  const std::string prefix = "." + name + ".";
   timespec now{};
   (void)clock_gettime(CLOCK_REALTIME, &now);
   while (const dirent* entry = readdir(dir.Get())) {
-    const std::string entryName = entry->d_name;
-    if (entryName.size() <= prefix.size() || entryName.compare(0, prefix.size(), prefix) != 0 ||
-        entryName.find_first_not_of("0123456789abcdef", prefix.size()) != std::string::npos) {
-      continue;
-    }
+    if (!IsTempOf(entry->d_name, name)) continue;
     struct stat info {};
     if (fstatat(dirfd(dir.Get()), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (S_ISREG(info.st_mode) && now.tv_sec - info.st_mtime > kStaleCopySeconds) {
+    const long long age =
+        static_cast<long long>(now.tv_sec) - static_cast<long long>(info.st_mtime);
+    if (S_ISREG(info.st_mode) && age > kStaleCopySeconds) {
       (void)unlinkat(dirfd(dir.Get()), entry->d_name, 0);
     }
   }
 }
+
+// Follows `path` through its symbolic links to the last one's target, which may not exist;
+// false for a loop of links or a link that cannot be read.
+bool FollowLinks(std::string& current) {
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    struct stat info {};
+    if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+    std::string target(static_cast<std::size_t>(info.st_size) + 1, '\0');
+    ssize_t n = readlink(current.c_str(), target.data(), target.size());
+    // A link that grew between lstat and readlink is treated as unreadable.
+    if (n < 0 || static_cast<std::size_t>(n) >= target.size()) return false;
+    target.resize(static_cast<std::size_t>(n));
+    current =
+        (!target.empty() && target.front() == '/') ? target : FolderOf(current) + "/" + target;
+  }
+  return false;
+}
+
+// The journal of an in-place write of `path`: the file's old bytes, whole, beside it. It is
+// there under this name only from the moment those bytes are on disk until the new ones are.
+std::string JournalOf(const std::string& path) {
+  return FolderOf(path) + "/." + NameOf(path) + kJournalMark;
+}
+
+// The folder's entries on disk: a rename or removal in it is durable from then on.
+void SyncFolder(const std::string& folder) {
+  const UniqueFd dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir) (void)fsync(dir.Get());
+}
+
+// Whether the test's fault point makes `step` fail (a kill there never returns).
+bool FaultAt(const char* step) { return settingsFaultPoint != nullptr && settingsFaultPoint(step); }
 
 }  // namespace
 
@@ -164,13 +212,47 @@ bool SettingsFiles::Lock(const std::wstring& path) {
   return true;
 }
 
+// The file put back to the bytes of the journal a cut in-place write left, before anything reads
+// it; the journal goes once they are on disk, and the user hears of it once.
+void SettingsFiles::PutBackCutWrite(const std::wstring& path) {
+  std::string target = EncodePath(path);
+  if (!FollowLinks(target)) return;
+  const std::string journal = JournalOf(target);
+  struct stat info {};
+  if (lstat(journal.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
+  const UniqueFd saved(open(journal.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+  std::string old;
+  int error = 0;
+  if (!saved || !ReadAll(saved.Get(), old, error)) return;
+  const UniqueFd file(open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (!file || fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return;
+  if (!PutInPlace(file.Get(), old) || ftruncate(file.Get(), static_cast<off_t>(old.size())) != 0 ||
+      fsync(file.Get()) != 0) {
+    return;
+  }
+  if (unlink(journal.c_str()) != 0) return;
+  SyncFolder(FolderOf(target));
+  notice_ = L"The settings file " + path +
+            L" was being written when the program was stopped, and the write was not finished."
+            L"\nIts content from before that write has been put back.";
+}
+
+std::wstring SettingsFiles::TakeNotice() {
+  std::wstring notice;
+  notice.swap(notice_);
+  return notice;
+}
+
 FileSnapshot SettingsFiles::Read(const std::wstring& path) {
   FileSnapshot snapshot;
+  PutBackCutWrite(path);
   const std::string name = EncodePath(path);
   // O_NONBLOCK: a FIFO put where the file should be must not hang the program in open().
-  const UniqueFd fd(open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  const int injected = settingsOpenError != nullptr ? settingsOpenError() : 0;
+  const UniqueFd fd(
+      injected != 0 ? -1 : open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (!fd) {
-    const int error = errno;
+    const int error = injected != 0 ? injected : errno;
     if (Passing(error)) {
       snapshot.state = FileState::Busy;
       return snapshot;
@@ -209,21 +291,9 @@ void SettingsFiles::Pause(int milliseconds) {
 
 const std::wstring* SettingsFiles::WriteTarget(const std::wstring& path) {
   std::string current = EncodePath(path);
-  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-    struct stat info {};
-    if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
-      target_ = DecodePath(current);
-      return EncodePath(target_) == current ? &target_ : nullptr;
-    }
-    std::string target(static_cast<std::size_t>(info.st_size) + 1, '\0');
-    ssize_t n = readlink(current.c_str(), target.data(), target.size());
-    // A link that grew between lstat and readlink is treated as unreadable.
-    if (n < 0 || static_cast<std::size_t>(n) >= target.size()) return nullptr;
-    target.resize(static_cast<std::size_t>(n));
-    current =
-        (!target.empty() && target.front() == '/') ? target : FolderOf(current) + "/" + target;
-  }
-  return nullptr;
+  if (!FollowLinks(current)) return nullptr;
+  target_ = DecodePath(current);
+  return EncodePath(target_) == current ? &target_ : nullptr;
 }
 
 bool SettingsFiles::MayReplace(const std::wstring& path, const FileSnapshot&) {
@@ -267,36 +337,57 @@ WriteResult SettingsFiles::Replace(const std::wstring& widePath, std::string_vie
   return WriteResult::Written;
 }
 
-// The backup is ".<name>.<hex>.bak": no temporary copy by its name, so no later write clears it
-// away, and one left by a write cut short stays for the user to find.
+// Journaled: the old bytes on disk first, under the journal's name, then the new bytes, then the
+// journal gone. A write cut anywhere leaves the old file, or the journal beside it with the old
+// bytes, which the next read puts back.
 WriteResult SettingsFiles::Rewrite(const std::wstring& widePath, std::string_view bytes,
                                    const FileSnapshot&) {
   const std::string path = EncodePath(widePath);
+  const std::string folder = FolderOf(path);
   const std::string name = NameOf(path);
   if (name.empty()) return WriteResult::Failed;
+  const std::string journal = JournalOf(path);
+  // Another copy's write cut short since this one read the file: the next try reads it again,
+  // put back.
+  struct stat info {};
+  if (lstat(journal.c_str(), &info) == 0) return WriteResult::Busy;
   // No O_TRUNC: the old bytes stay until the new ones are written over them.
   const UniqueFd file(open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (!file) return Passing(errno) ? WriteResult::Busy : WriteResult::Failed;
-  struct stat info {};
   if (fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return WriteResult::Failed;
   std::string old;
   int error = 0;
   if (!ReadAll(file.Get(), old, error)) {
     return Passing(error) ? WriteResult::Busy : WriteResult::Failed;
   }
-  std::string backupPath;
-  UniqueFd backup = CreateTempFile(FolderOf(path), name, 0600, backupPath, ".bak");
-  if (!backup) return WriteResult::Failed;
-  bool saved = WriteAll(backup.Get(), old) && fsync(backup.Get()) == 0;
-  saved = CloseChecked(backup) && saved;
-  const auto put = [&](std::string_view text) {
-    return PutInPlace(file.Get(), text) &&
-           ftruncate(file.Get(), static_cast<off_t>(text.size())) == 0 && fsync(file.Get()) == 0;
+  std::string tempPath;
+  UniqueFd temp = CreateTempFile(folder, name, 0600, tempPath);
+  if (!temp) return WriteResult::Failed;
+  bool saved = WriteAll(temp.Get(), old) && fsync(temp.Get()) == 0;
+  saved = CloseChecked(temp) && saved && !FaultAt("journal being written");
+  saved = saved && rename(tempPath.c_str(), journal.c_str()) == 0;
+  if (!saved) {
+    (void)unlink(tempPath.c_str());
+    return WriteResult::Failed;
+  }
+  SyncFolder(folder);
+  // Without its journal on disk, the file is not touched.
+  if (FaultAt("journal written")) {
+    (void)unlink(journal.c_str());
+    return WriteResult::Failed;
+  }
+  const auto put = [&](std::string_view text, bool first) {
+    return PutInPlace(file.Get(), text) && !(first && FaultAt("new bytes written")) &&
+           ftruncate(file.Get(), static_cast<off_t>(text.size())) == 0 && fsync(file.Get()) == 0 &&
+           !(first && FaultAt("file written"));
   };
-  // Without its backup on disk, the file is not touched. A failed write puts the old bytes
-  // back, and the backup goes only once they are.
-  const bool written = saved && put(bytes);
-  if (!saved || written || put(old)) (void)unlink(backupPath.c_str());
+  // A failed write puts the old bytes back, and the journal goes only once they are; one that
+  // cannot be put back is left for the next read.
+  const bool written = put(bytes, true);
+  if (written || put(old, false)) {
+    (void)unlink(journal.c_str());
+    SyncFolder(folder);
+  }
   return written ? WriteResult::Written : WriteResult::Failed;
 }
 

@@ -10,6 +10,16 @@
 
 namespace sorvane::posix {
 
+// A test's hook at each step of an in-place write: "journal being written", "journal written",
+// "new bytes written" (before the file is cut to their length), "file written" (before the
+// journal goes). It may end the process there, as a kill would, or return true to make the
+// step fail as a failed write would. Null in the program.
+inline bool (*settingsFaultPoint)(const char* step) = nullptr;
+
+// A test's hook for the open of each read: a nonzero error makes the open fail with it, as
+// storage that went away makes it fail (EIO, ENODEV, ...). Null in the program.
+inline int (*settingsOpenError)() = nullptr;
+
 class SettingsFiles final : public ISettingsFiles {
  public:
   SettingsFiles() = default;
@@ -39,17 +49,25 @@ class SettingsFiles final : public ISettingsFiles {
   bool MayReplace(const std::wstring& path, const FileSnapshot& original) override;
   // Through a temporary file in the same folder, renamed over `path` (no link). A file that was
   // read keeps its permission bits and, where allowed, its owner; a new one is created as any
-  // file is (0666 less the umask). A temporary file left behind by a killed write is removed
-  // once it is ten minutes old.
+  // file is (0666 less the umask). A temporary file left behind by a killed write, of the shape
+  // only the program gives its copies (".<name>.sorvane-tmp-<32 hex digits>"), is removed once
+  // it is ten minutes old, and no other file.
   WriteResult Replace(const std::wstring& path, std::string_view bytes,
                       const FileSnapshot& original) override;
-  // Through the file's own descriptor, its bytes as they are now kept first in a backup copy
-  // ".<name>.<hex>.bak" beside it; the permission bits and owner stay the file's own.
+  // Through the file's own descriptor, journaled: its bytes as they are now go first to the
+  // journal ".<name>.sorvane-journal" beside it (written as a temporary copy and renamed, so the
+  // journal is there only whole), then the new bytes, then the journal goes. The permission bits
+  // and owner stay the file's own. A journal left by a write cut short is put back by the next
+  // Read before it reads the file, once; the write finding one is busy.
   WriteResult Rewrite(const std::wstring& path, std::string_view bytes,
                       const FileSnapshot& original) override;
+  std::wstring TakeNotice() override;
 
  private:
+  void PutBackCutWrite(const std::wstring& path);
+
   std::wstring target_;
+  std::wstring notice_;
   UniqueFd lock_;
   bool lockHeld_ = false;
   std::string lockedFolder_;

@@ -63,12 +63,38 @@ FileSnapshot SystemDefaults::Read(const std::wstring& path) {
   own.state = FileState::Missing;
   if (IsFolder(userFolder_) || path != userFile_) own = files_.Read(path);
   if (own.state != FileState::Missing || defaults_.empty()) return own;
+  // A defaults file far larger than any settings file is no settings file: it is not read, let
+  // alone copied into every user's folder.
+  struct stat info {};
+  const std::string defaultsName = EncodePath(defaults_);
+  if (stat(defaultsName.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+      info.st_size > kMaxDefaultsBytes) {
+    NotUsed(L": it is larger than 64 KiB, more than any settings file holds.");
+    return own;
+  }
   FileSnapshot defaults = files_.Read(defaults_);
+  if (defaults.state == FileState::Read && defaults.bytes.size() > kMaxDefaultsBytes) {
+    defaults.state = FileState::Unreadable;
+  }
+  if (defaults.state == FileState::Unreadable) NotUsed(L": it cannot be read.");
   if (defaults.state != FileState::Read) return own;
   standingIn_ = true;
   // The user's file is made new from these bytes, whatever names the system's file has.
   defaults.links = 1;
   return defaults;
+}
+
+void SystemDefaults::NotUsed(const wchar_t* why) {
+  if (defaultsTold_) return;
+  defaultsTold_ = true;
+  notice_ = L"The system's default settings in " + defaults_ + L" were not used" + why +
+            L"\nThe program starts with its own defaults instead.";
+}
+
+std::wstring SystemDefaults::TakeNotice() {
+  std::wstring notice = files_.TakeNotice();
+  if (notice.empty()) notice.swap(notice_);
+  return notice;
 }
 
 bool SystemDefaults::MayReplace(const std::wstring& path, const FileSnapshot& original) {

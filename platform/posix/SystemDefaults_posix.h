@@ -11,6 +11,10 @@
 
 namespace sorvane::posix {
 
+// The largest defaults file read: 64 KiB, some hundred times what the program's own lines and
+// the user's notes take; anything larger is no settings file.
+constexpr long long kMaxDefaultsBytes = 64 * 1024;
+
 class SystemDefaults final : public ISettingsFiles {
  public:
   // `files` must outlive this object. With a location beside the executable every call goes
@@ -26,7 +30,8 @@ class SystemDefaults final : public ISettingsFiles {
   // the same lock.
   bool Lock(const std::wstring& path) override;
   // The user's file missing (its folder too), the defaults file's bytes: the store then edits
-  // those, and the first replacement makes the user's file of them.
+  // those, and the first replacement makes the user's file of them. A defaults file larger than
+  // kMaxDefaultsBytes, or one that cannot be read, is not used, and said once (TakeNotice).
   FileSnapshot Read(const std::wstring& path) override;
   void Pause(int milliseconds) override { files_.Pause(milliseconds); }
   bool MayReplace(const std::wstring& path, const FileSnapshot& original) override;
@@ -40,9 +45,12 @@ class SystemDefaults final : public ISettingsFiles {
                       const FileSnapshot& original) override {
     return files_.Rewrite(path, bytes, original);
   }
+  // The file layer's notices first; then, once a run, that the defaults file was not used.
+  std::wstring TakeNotice() override;
 
  private:
   bool IsUsers(const std::wstring& path) const;
+  void NotUsed(const wchar_t* why);
   bool MakeUserFolder() const;
 
   ISettingsFiles& files_;
@@ -54,6 +62,8 @@ class SystemDefaults final : public ISettingsFiles {
   std::wstring defaults_;
   // The last read of the user's file found it missing and gave the defaults instead.
   bool standingIn_ = false;
+  bool defaultsTold_ = false;
+  std::wstring notice_;
 };
 
 }  // namespace sorvane::posix

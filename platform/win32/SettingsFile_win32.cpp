@@ -37,12 +37,19 @@ bool TakeLock(HeldMutex& lock, const std::wstring& path, DWORD waitMs) {
   return lock.Take(CreateMutexW(nullptr, FALSE, name), waitMs);
 }
 
-bool IsHex(const wchar_t* text) {
-  if (*text == L'\0') return false;
-  for (; *text != L'\0'; ++text) {
-    if (!((*text >= L'0' && *text <= L'9') || (*text >= L'a' && *text <= L'f'))) return false;
+// The name of a temporary copy of the file, ".<name>.sorvane-tmp-<32 hex digits>": a fixed mark
+// and a fixed length, so that no file of the user's is taken for one by chance.
+constexpr wchar_t kTempMark[] = L".sorvane-tmp-";
+constexpr std::size_t kTempDigits = 32;
+
+// Whether `text` is exactly the digits of a temporary copy's name.
+bool IsTempDigits(const wchar_t* text) {
+  std::size_t count = 0;
+  for (; text[count] != L'\0'; ++count) {
+    const wchar_t c = text[count];
+    if (!((c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f'))) return false;
   }
-  return true;
+  return count == kTempDigits;
 }
 
 bool WriteAll(HANDLE file, std::string_view bytes) {
@@ -55,19 +62,22 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
   return true;
 }
 
-// A fresh file ".<name>.<hex><ending>" beside the target, so that the move stays on one
+// A fresh file ".<name>.sorvane-tmp-<digits>" beside the target, so that the move stays on one
 // volume. CREATE_NEW: a name another writer has just taken is never opened twice.
 UniqueKernelObject CreateTempFile(const std::wstring& path, std::size_t nameStart,
-                                  std::wstring& tempPath, const wchar_t* ending = L"") {
+                                  std::wstring& tempPath) {
   static unsigned long counter = 0;
   for (int attempt = 0; attempt < kMaxTempAttempts; ++attempt) {
     tempPath.assign(path, 0, nameStart);
     tempPath += '.';
     tempPath.append(path, nameStart, std::string::npos);
-    wchar_t suffix[32];
-    (void)wsprintfW(suffix, L".%lx%lx%lx", GetCurrentProcessId(), counter++, GetTickCount());
+    tempPath += kTempMark;
+    LARGE_INTEGER count{};
+    (void)QueryPerformanceCounter(&count);
+    wchar_t suffix[kTempDigits + 1];
+    (void)wsprintfW(suffix, L"%08lx%08lx%08lx%08lx", GetCurrentProcessId(), counter++,
+                    GetTickCount(), static_cast<unsigned long>(count.LowPart));
     tempPath += suffix;
-    tempPath += ending;
     UniqueKernelObject file = Owned(CreateFileW(tempPath.c_str(), GENERIC_WRITE, 0, nullptr,
                                                 CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file || GetLastError() != ERROR_FILE_EXISTS) return file;
@@ -102,18 +112,35 @@ bool ReadWhole(HANDLE file, DWORD size, std::string& bytes, DWORD& error) {
   return true;
 }
 
-// The file's bytes made `bytes`, in place and on disk.
-bool PutInPlace(HANDLE file, std::string_view bytes) {
+// Whether the test's fault point makes `step` fail (a kill there never returns).
+bool FaultAt(const char* step) { return settingsFaultPoint != nullptr && settingsFaultPoint(step); }
+
+// The file's bytes made `bytes`, in place and on disk; `steps`: with the fault points of the
+// first write.
+bool PutInPlace(HANDLE file, std::string_view bytes, bool steps = false) {
   return SetFilePointer(file, 0, nullptr, FILE_BEGIN) == 0 && WriteAll(file, bytes) &&
-         SetEndOfFile(file) && FlushFileBuffers(file);
+         !(steps && FaultAt("new bytes written")) && SetEndOfFile(file) && FlushFileBuffers(file) &&
+         !(steps && FaultAt("file written"));
 }
 
-// Deletes the temporary copies ".<name>.<hex>" beside `path` that a killed write left behind.
+// The journal of an in-place write of `path`: the file's old bytes, whole, beside it, there under
+// this name only from the moment they are on disk until the new ones are.
+std::wstring JournalOf(const std::wstring& path, std::size_t nameStart) {
+  std::wstring journal(path, 0, nameStart);
+  journal += L'.';
+  journal.append(path, nameStart, std::wstring::npos);
+  journal += L".sorvane-journal";
+  return journal;
+}
+
+// Deletes the temporary copies beside `path` that a killed write left behind: only files of the
+// shape the program gives its own, and only once they are old. A file dated in the future (a
+// share's clock ahead) is not old: it may be another copy's write in progress.
 void RemoveStaleTemps(const std::wstring& path, std::size_t nameStart) {
   std::wstring pattern(path, 0, nameStart);
   pattern += L'.';
   pattern += path.c_str() + nameStart;
-  pattern += L'.';
+  pattern += kTempMark;
   const std::size_t prefixLength = pattern.size() - nameStart;
   pattern += L'*';
   WIN32_FIND_DATAW found{};
@@ -128,16 +155,41 @@ void RemoveStaleTemps(const std::wstring& path, std::size_t nameStart) {
   std::wstring stale(path, 0, nameStart);
   do {
     // The pattern also matches short 8.3 names, so the long name is checked whole.
+    const ULONGLONG written = ticks(found.ftLastWriteTime);
     if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
         wcsncmp(found.cFileName, pattern.c_str() + nameStart, prefixLength) != 0 ||
-        !IsHex(found.cFileName + prefixLength) ||
-        ticks(now) - ticks(found.ftLastWriteTime) <= kStaleTempAge) {
+        !IsTempDigits(found.cFileName + prefixLength) || written > ticks(now) ||
+        ticks(now) - written <= kStaleTempAge) {
       continue;
     }
     stale.resize(nameStart);
     stale += found.cFileName;
     (void)DeleteFileW(stale.c_str());
   } while (FindNextFileW(search.Get(), &found));
+}
+
+// The name of the file `path` reaches, through the links the system follows as it opens it (a
+// Unix symbolic link under Wine, which shows no reparse point; a symbolic link of NTFS), as the
+// name of an open handle gives it; `path` itself when it reaches no file, or the name cannot be
+// had.
+std::wstring FinalPath(const std::wstring& path) {
+  const UniqueKernelObject file =
+      Owned(CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!file) return path;
+  std::wstring name(MAX_PATH, L'\0');
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const DWORD length =
+        GetFinalPathNameByHandleW(file.Get(), name.data(), static_cast<DWORD>(name.size()),
+                                  FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (length == 0) return path;
+    if (length < name.size()) {
+      name.resize(length);
+      return name;
+    }
+    name.resize(length);
+  }
+  return path;
 }
 
 }  // namespace
@@ -147,7 +199,7 @@ std::string SettingsFiles::ToNarrow(const std::wstring& text) { return AnsiFromW
 std::wstring SettingsFiles::ToWide(const std::string& text) { return WideFromAnsi(text); }
 
 const std::wstring* SettingsFiles::WriteTarget(const std::wstring& path) {
-  target_ = SystemPath(path);
+  target_ = FinalPath(SystemPath(path));
   return &target_;
 }
 
@@ -162,6 +214,7 @@ bool SettingsFiles::Lock(const std::wstring& path) {
 FileSnapshot SettingsFiles::Read(const std::wstring& path) {
   FileSnapshot snapshot;
   readName_ = SystemPath(path);
+  PutBackCutWrite(FinalPath(readName_), path);
   // Shared for writing and deleting: an editor holding the file open must not hide its values.
   UniqueKernelObject file = Owned(CreateFileW(
       readName_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -241,13 +294,18 @@ WriteResult SettingsFiles::Replace(const std::wstring& file, std::string_view by
   return WriteResult::Written;
 }
 
-// The backup is ".<name>.<hex>.bak": no temporary copy by its name, so no later write deletes
-// it, and one left by a write cut short stays for the user to find.
+// Journaled: the old bytes on disk first, under the journal's name, then the new bytes, then the
+// journal gone. A write cut anywhere leaves the old file, or the journal beside it with the old
+// bytes, which the next read puts back.
 WriteResult SettingsFiles::Rewrite(const std::wstring& file, std::string_view bytes,
                                    const FileSnapshot&) {
   const std::wstring& path = file;
   const std::size_t nameStart = path.rfind(L'\\') + 1;
   if (nameStart == path.size()) return WriteResult::Failed;
+  const std::wstring journal = JournalOf(path, nameStart);
+  // Another copy's write cut short since this one read the file: the next try reads it again,
+  // put back.
+  if (GetFileAttributesW(journal.c_str()) != INVALID_FILE_ATTRIBUTES) return WriteResult::Busy;
   // Shared for reading only: a program that has the file open for writing keeps this write out.
   const UniqueKernelObject target =
       Owned(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
@@ -263,16 +321,65 @@ WriteResult SettingsFiles::Rewrite(const std::wstring& file, std::string_view by
   if (!ReadWhole(target.Get(), info.nFileSizeLow, old, error)) {
     return Held(error) ? WriteResult::Busy : WriteResult::Failed;
   }
-  std::wstring backupPath;
-  UniqueKernelObject backup = CreateTempFile(path, nameStart, backupPath, L".bak");
-  if (!backup) return WriteResult::Failed;
-  bool saved = WriteAll(backup.Get(), old) && FlushFileBuffers(backup.Get());
-  saved = CloseHandle(backup.Release()) && saved;
-  // Without its backup on disk, the file is not touched. A failed write puts the old bytes
-  // back, and the backup goes only once they are.
-  const bool written = saved && PutInPlace(target.Get(), bytes);
-  if (!saved || written || PutInPlace(target.Get(), old)) (void)DeleteFileW(backupPath.c_str());
+  std::wstring tempPath;
+  UniqueKernelObject temp = CreateTempFile(path, nameStart, tempPath);
+  if (!temp) return WriteResult::Failed;
+  bool saved = WriteAll(temp.Get(), old) && FlushFileBuffers(temp.Get());
+  saved = CloseHandle(temp.Release()) && saved && !FaultAt("journal being written");
+  saved = saved && MoveFileExW(tempPath.c_str(), journal.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+  if (!saved) {
+    (void)DeleteFileW(tempPath.c_str());
+    return WriteResult::Failed;
+  }
+  // Without its journal on disk, the file is not touched.
+  if (FaultAt("journal written")) {
+    (void)DeleteFileW(journal.c_str());
+    return WriteResult::Failed;
+  }
+  // A failed write puts the old bytes back, and the journal goes only once they are; one that
+  // cannot be put back is left for the next read.
+  const bool written = PutInPlace(target.Get(), bytes, true);
+  if (written || PutInPlace(target.Get(), old)) (void)DeleteFileW(journal.c_str());
   return written ? WriteResult::Written : WriteResult::Failed;
+}
+
+// The file put back to the bytes of the journal a cut in-place write left, before anything reads
+// it; the journal goes once they are on disk, and the user hears of it once.
+void SettingsFiles::PutBackCutWrite(const std::wstring& path, const std::wstring& shown) {
+  const std::size_t nameStart = path.rfind(L'\\') + 1;
+  if (nameStart == 0 || nameStart == path.size()) return;
+  const std::wstring journal = JournalOf(path, nameStart);
+  std::string old;
+  {
+    // Closed before the journal is deleted.
+    const UniqueKernelObject saved =
+        Owned(CreateFileW(journal.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL, nullptr));
+    BY_HANDLE_FILE_INFORMATION info{};
+    DWORD error = 0;
+    if (!saved || !GetFileInformationByHandle(saved.Get(), &info) || info.nFileSizeHigh != 0 ||
+        info.nFileSizeLow > 0x7FFFFFFFu ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
+        !ReadWhole(saved.Get(), info.nFileSizeLow, old, error)) {
+      return;
+    }
+  }
+  {
+    const UniqueKernelObject target =
+        Owned(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!target || !PutInPlace(target.Get(), old)) return;
+  }
+  if (!DeleteFileW(journal.c_str())) return;
+  notice_ = L"The settings file " + shown +
+            L" was being written when the program was stopped, and the write was not finished."
+            L"\nIts content from before that write has been put back.";
+}
+
+std::wstring SettingsFiles::TakeNotice() {
+  std::wstring notice;
+  notice.swap(notice_);
+  return notice;
 }
 
 }  // namespace sorvane::win32

@@ -1,4 +1,5 @@
-// Shut-down on a disk that takes no more bytes: the settings file stays as it was.
+// Shut-down on a disk that takes no more bytes: the settings file stays as it was, and is named.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -19,9 +20,9 @@ using test::TempFolder;
 // A tmpfs of a few pages, mounted for one test and filled up but for the settings file.
 class FullTmpfs {
  public:
-  explicit FullTmpfs(const std::string& at) : at_(at) {
+  explicit FullTmpfs(const std::string& at, const char* options = "size=64k,mode=0755") : at_(at) {
     if (mkdir(at.c_str(), 0755) != 0) return;
-    mounted_ = mount("tmpfs", at.c_str(), "tmpfs", 0, "size=64k,mode=0755") == 0;
+    mounted_ = mount("tmpfs", at.c_str(), "tmpfs", 0, options) == 0;
     error_ = errno;
   }
   ~FullTmpfs() {
@@ -38,6 +39,20 @@ class FullTmpfs {
       filler.write(page.data(), std::streamsize{4096}), filler.flush();
     return !filler;
   }
+  // Takes every inode left; true once a creation met ENOSPC.
+  bool TakeInodes() {
+    for (int i = 0; i < 64; ++i) {
+      const std::string name = at_ + "/empty" + std::to_string(i);
+      const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+      if (fd < 0) return errno == ENOSPC;
+      (void)close(fd);
+    }
+    return false;
+  }
+  // Mounted read-only from now on.
+  bool MakeReadOnly() {
+    return mount("tmpfs", at_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+  }
 
  private:
   std::string at_;
@@ -45,22 +60,46 @@ class FullTmpfs {
   int error_ = 0;
 };
 
+// A drive with no room left, no inodes left, or mounted read-only: the file stays as it was, no
+// temporary file is left, and one warning at the close names the file.
 TEST(FullDisk, ShutdownOnAFullFilesystem_LeavesTheFileAndNoTemporaryFile) {
-  TempFolder folder;
-  const std::string disk = folder / "disk";
-  FullTmpfs tmpfs(disk);
-  if (!tmpfs.Mounted()) GTEST_SKIP() << "cannot mount a tmpfs here: " << tmpfs.Error();
-  const std::string file = disk + "/" + kFileName;
-  TempFolder::Write(file, kSettings);
-  ASSERT_TRUE(tmpfs.Fill()) << "the tmpfs never filled up";
+  const struct {
+    const char* name;
+    const char* options;
+    bool (FullTmpfs::*fill)();
+    std::set<std::string> others;
+  } cases[] = {
+      {"no room", "size=64k,mode=0755", &FullTmpfs::Fill, {"filler"}},
+      {"no inodes", "size=1m,nr_inodes=4,mode=0755", &FullTmpfs::TakeInodes, {"empty0", "empty1"}},
+      {"read-only", "size=64k,mode=0755", &FullTmpfs::MakeReadOnly, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    const std::string disk = folder / "disk";
+    FullTmpfs tmpfs(disk, c.options);
+    if (!tmpfs.Mounted()) GTEST_SKIP() << "cannot mount a tmpfs here: " << tmpfs.Error();
+    const std::string file = disk + "/" + kFileName;
+    TempFolder::Write(file, kSettings);
+    ASSERT_TRUE((tmpfs.*c.fill)()) << "the tmpfs never filled up";
 
-  RealFileRig program(disk);
-  program.RunOnce(1815, 345, false);
+    RealFileRig program(disk);
+    program.RunOnce(1815, 345, false);
 
-  EXPECT_EQ(program.Durations(), "10,20,30,45,60,90,120,180,240,300,600,900");
-  EXPECT_EQ(TempFolder::Read(file), kSettings);
-  EXPECT_EQ(TempFolder::Names(disk), (std::set<std::string>{kFileName, "filler"}));
-  EXPECT_EQ(program.Warnings(), 0u) << "a full disk is no reason for a warning box";
+    EXPECT_EQ(program.Durations(), "10,20,30,45,60,90,120,180,240,300,600,900");
+    EXPECT_EQ(TempFolder::Read(file), kSettings);
+    std::set<std::string> names = c.others;
+    names.insert(kFileName);
+    EXPECT_EQ(TempFolder::Names(disk), names);
+    ASSERT_EQ(program.Warnings(), 1u);
+    const std::wstring& warning = program.Rig().box.shown[0];
+    EXPECT_EQ(
+        warning.rfind(
+            L"The settings were not saved to " + std::wstring(file.begin(), file.end()) + L": ", 0),
+        0u)
+        << fakes::Narrow(warning);
+    EXPECT_NE(warning.find(L"Check that its drive has room"), std::wstring::npos);
+  }
 }
 
 // RLIMIT_FSIZE below the new file's size: with SIGXFSZ ignored each write fails with EFBIG; at
@@ -83,7 +122,7 @@ TEST(FullDisk, ShutdownBeyondTheFileSizeLimit_LeavesTheFileAsItWas) {
       RealFileRig program(folder.Path());
       program.RunOnce(1815, 345, false);
       out = program.Durations();
-      return program.Warnings() == 0 ? 0 : 3;
+      return program.Warnings() == 1 ? 0 : 3;
     });
 
     if (c.ignoreSigxfsz) {

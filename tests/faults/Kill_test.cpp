@@ -6,7 +6,10 @@
 #include <chrono>
 #include <iostream>
 #include <random>
+#include <set>
+#include <string>
 
+#include "platform/posix/SettingsFile_posix.h"
 #include "tests/faults/FaultRig.h"
 
 namespace sorvane::faults {
@@ -100,6 +103,97 @@ TEST(Kill, LeftoverTemporaryFile_DoesNotDisturbTheNextRun) {
   expected.replace(expected.find("Left=750"), 8, "Left=1815");
   EXPECT_EQ(TempFolder::Read(file), expected);
   EXPECT_EQ(program.Durations(), "10,20,30,45,60,90,120,180,240,300,600,900");
+}
+
+// A file of two names (hard links) written in place, the write cut at each of its steps by a
+// kill: the next start finds the old bytes, never a mix (the new "Top=1" over the old
+// "Top=12345" would leave the old last bytes after the new ones), and hears of it once where
+// the journal was there; the journal is gone, and the other name shows the same bytes.
+constexpr char kOld[] = "[Window]\nTop=12345\nLeft=1\n";
+
+const char* killAt = nullptr;
+bool KillAt(const char* step) {
+  if (killAt != nullptr && std::string(step) == killAt) raise(SIGKILL);
+  return false;
+}
+
+TEST(Kill, KilledAtEachStepOfAnInPlaceWrite_TheNextStartPutsTheOldBytesBack) {
+  const struct {
+    const char* step;
+    bool told;
+  } cases[] = {
+      {"journal being written", false},
+      {"journal written", true},
+      {"new bytes written", true},
+      {"file written", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.step);
+    TempFolder folder;
+    const std::string file = folder / kFileName;
+    const std::string other = folder / "linked.ini";
+    TempFolder::Write(file, kOld);
+    ASSERT_EQ(link(file.c_str(), other.c_str()), 0);
+
+    const ChildEnd end = InChild([&](std::string&) {
+      killAt = c.step;
+      posix::settingsFaultPoint = KillAt;
+      PosixProfileStore().WriteString("Window", "Top", "1", file.c_str());
+      return 0;
+    });
+    ASSERT_TRUE(end.KilledBy(SIGKILL)) << "status " << end.status;
+    const std::string cut = TempFolder::Read(file);
+    if (std::string(c.step) == "new bytes written") {
+      ASSERT_EQ(cut, "[Window]\nTop=1\nLeft=1\nt=1\n") << "the kill did not land in the mix";
+    }
+
+    PosixProfileStore next;
+    char buffer[64] = {};
+    std::wstring told;
+    try {
+      next.GetString("Window", "Top", "", buffer, sizeof buffer, file.c_str());
+    } catch (const SettingsWarning& warning) {
+      told = warning.Text();
+    }
+    EXPECT_STREQ(buffer, "12345");
+    EXPECT_EQ(TempFolder::Read(file), kOld);
+    EXPECT_EQ(TempFolder::Read(other), kOld);
+    if (c.told) {
+      EXPECT_EQ(told, L"The settings file " + std::wstring(file.begin(), file.end()) +
+                          L" was being written when the program was stopped, and the write was "
+                          L"not finished.\nIts content from before that write has been put back.");
+    } else {
+      EXPECT_EQ(told, L"");
+    }
+    EXPECT_NO_THROW(next.GetString("Window", "Top", "", buffer, sizeof buffer, file.c_str()));
+    for (const std::string& name : TempFolder::Names(folder.Path())) {
+      EXPECT_EQ(name.find("journal"), std::string::npos) << name;
+    }
+    // The next write goes through in place as usual.
+    next.WriteString("Window", "Top", "1", file.c_str());
+    EXPECT_EQ(TempFolder::Read(other), "[Window]\nTop=1\nLeft=1\n");
+  }
+}
+
+// An in-place write whose new bytes fail (an I/O error, a disk gone full mid-file): the old bytes
+// are put back, the journal goes, and the close says the settings were not saved.
+TEST(Kill, FailedInPlaceWrite_PutsTheOldBytesBack) {
+  for (const char* step : {"new bytes written", "file written"}) {
+    SCOPED_TRACE(step);
+    TempFolder folder;
+    const std::string file = folder / kFileName;
+    const std::string other = folder / "linked.ini";
+    TempFolder::Write(file, kOld);
+    ASSERT_EQ(link(file.c_str(), other.c_str()), 0);
+    static const char* failAt = nullptr;
+    failAt = step;
+    posix::settingsFaultPoint = [](const char* at) { return std::string(at) == failAt; };
+    EXPECT_THROW(PosixProfileStore().WriteString("Window", "Top", "1", file.c_str()),
+                 SettingsWarning);
+    posix::settingsFaultPoint = nullptr;
+    EXPECT_EQ(TempFolder::Read(other), kOld);
+    EXPECT_EQ(TempFolder::Names(folder.Path()), (std::set<std::string>{kFileName, "linked.ini"}));
+  }
 }
 
 }  // namespace

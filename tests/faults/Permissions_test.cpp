@@ -112,14 +112,14 @@ TEST(Permissions, RunAsAnOrdinaryUser_ReadsAndWritesOnlyWhatTheUserMay) {
       RealFileRig program(app);
       program.RunOnce(1815, 345, false);
       out = program.Durations();
-      // One warning where the file could not be read, none where it was.
-      const bool read = out == kFromFile;
-      return program.Warnings() == (read ? 0u : 1u) ? 0 : 3;
+      // One warning where the file could not be read, or where it could not be written; none
+      // where it was both.
+      return program.Warnings() == (c.written ? 0u : 1u) ? 0 : 3;
     });
     ASSERT_FALSE(end.Exited(2)) << "could not become nobody";
 
     EXPECT_TRUE(end.Exited()) << "status " << end.status << " (3: warnings other than one for "
-                              << "a file that could not be read)";
+                              << "a file that could not be read or written)";
     EXPECT_EQ(end.output, c.durations);
     EXPECT_EQ(TempFolder::Read(file), c.written ? SettingsAfterClose() : kSettings);
     EXPECT_EQ(test::StatOf(file).st_mode & 07777, c.fileMode);

@@ -300,6 +300,24 @@ std::string Utf16(const std::string& ascii, Utf16Order order) {
   return bytes;
 }
 
+// The UTF-16 bytes of `text` in `order`, with no mark.
+std::string Units(std::u16string_view text, Utf16Order order) {
+  std::string bytes;
+  for (const char16_t unit : text) {
+    const char low = static_cast<char>(unit & 0xFF), high = static_cast<char>(unit >> 8);
+    bytes += order == Utf16Order::Big ? high : low;
+    bytes += order == Utf16Order::Big ? low : high;
+  }
+  return bytes;
+}
+
+// A first line of 32 times 上限: each 上 (U+4E0A) holds a byte 0x0A.
+const std::u16string kUpperLimits = [] {
+  std::u16string line;
+  for (int i = 0; i < 32; ++i) line += u"上限";
+  return line;
+}();
+
 TEST(IniText, NewLines_TakeTheFilesLineEndOrTheOneGivenForAFileWithoutAny) {
   const WriteCase cases[] = {
       {"empty file", "", "B", "k", "v", "[B]\r\nk=v\r\n"},
@@ -334,6 +352,16 @@ TEST(IniText, Utf16Order_IsTheMarkOrWhereTheNulsStand) {
       {"no mark, blanks only", "\r\0\n\0 \0"s, Utf16Order::Little, false},
       {"no mark, a first line of kana", "\xBF\x30\xA4\x30\r\0\n\0"s, Utf16Order::Little, false},
       {"no mark, big-endian kana", "\x30\xBF\x30\xA4\0\r\0\n"s, Utf16Order::Big, false},
+      // A byte 0x0D or 0x0A inside a character of the first line is no line end: U+300D is
+      // 0d 30 little-endian, U+4E0A is 0a 4e.
+      {"no mark, a first line ending in U+300D", Units(u"「設定」\r\n[A]\r\n", Utf16Order::Little),
+       Utf16Order::Little, false},
+      {"no mark, big-endian, U+300D", Units(u"「設定」\r\n[A]\r\n", Utf16Order::Big),
+       Utf16Order::Big, false},
+      {"no mark, a first line of U+4E0A", Units(kUpperLimits + u"\r\n[A]\r\n", Utf16Order::Little),
+       Utf16Order::Little, false},
+      {"no mark, big-endian, U+4E0A", Units(kUpperLimits + u"\n", Utf16Order::Big), Utf16Order::Big,
+       false},
       {"narrow text", "[FTimer]\r\nF1=10\r\n", Utf16Order::None, false},
       {"narrow text with a NUL in a value", "[A]\nk=ab\0cd\n"s, Utf16Order::None, false},
       {"narrow text with NULs at odd places", "; x\n[A]\n\xC3=\0z\nk=1\n;\0\n"s, Utf16Order::None,

@@ -97,6 +97,11 @@ class MemoryFiles : public ISettingsFiles {
                       const FileSnapshot& original) override {
     return Write("rewrite ", widePath, bytes, original);
   }
+  std::wstring TakeNotice() override {
+    std::wstring told;
+    told.swap(notice);
+    return told;
+  }
 
   std::map<std::string, MemoryFile> files;
   // nullopt: a link that leads nowhere a write may land.
@@ -105,6 +110,8 @@ class MemoryFiles : public ISettingsFiles {
   std::vector<std::string> conversions;
   std::vector<std::wstring> readPaths;
   std::optional<FileSnapshot> replacedOriginal;
+  // What the next read's TakeNotice gives.
+  std::wstring notice;
   bool failConversion = false;
   bool failReplace = false;
   int paused = 0;
@@ -251,11 +258,6 @@ TEST(ProfileStore, WriteThatMustNotReachTheFile_LeavesItAsItWas) {
     std::vector<std::string> calls;  // after target and lock
   };
   const std::vector<Case> cases = {
-      {"a read-only file is left alone",
-       MemoryFile{kSample, false, true},
-       "Top",
-       "1",
-       {"read Sorvane.ini", "may-replace Sorvane.ini"}},
       {"a write that changes nothing is skipped",
        MemoryFile{kSample},
        "Top",
@@ -284,19 +286,24 @@ TEST(ProfileStore, WriteThatCanLandNowhere_TakesNoLockAndReadsNothing) {
   MemoryFiles files;
   files.links[kFile] = std::nullopt;
   ProfileStore store(files);
-  store.WriteString("Window", "Top", "1", kFile);
+  EXPECT_THROW(store.WriteString("Window", "Top", "1", kFile), SettingsWarning);
   EXPECT_EQ(files.calls, std::vector<std::string>{"target Sorvane.ini"});
   EXPECT_TRUE(files.files.empty());
 }
 
+// A write that fails leaves the file as it was and is said the first time; the next write tries
+// again, since the trouble may pass (room made on the disk), and says nothing more.
 TEST(ProfileStore, FailingReplace_LeavesTheFileAsItWasAndTheNextWriteTriesAgain) {
   MemoryFiles files;
   files.files[kFile].bytes = kSample;
   ProfileStore store(files);
   files.failReplace = true;
-  store.WriteString("Window", "Top", "1", kFile);
+  EXPECT_THROW(store.WriteString("Window", "Top", "1", kFile), SettingsWarning);
   EXPECT_EQ(files.files[kFile].bytes, kSample);
   EXPECT_EQ(Read(store, "Window", "Top", "DEF"), "900");
+  files.calls.clear();
+  EXPECT_NO_THROW(store.WriteString("Window", "Left", "1", kFile));
+  EXPECT_EQ(files.calls.back(), "replace Sorvane.ini");
 
   files.failReplace = false;
   files.calls.clear();
@@ -500,6 +507,57 @@ TEST(ProfileStore, FileThatCannotBeReadAtTheClose_IsNamedOnceAndNotReplaced) {
   EXPECT_EQ(Count(files.calls, kReplace), 0u);
 }
 
+// Every way a save can fail at the close is said once, naming the file and what to do, and the
+// file stays as it was: a replacement or an in-place write the file layer fails (a full disk, no
+// inodes, a read-only drive, a folder that may not be written or made, a locked file), a file
+// made read-only, a link that leads nowhere.
+TEST(ProfileStore, EveryFailedSaveAtTheClose_IsSaidOnce) {
+  const std::wstring kWhatToDo =
+      L"\nCheck that its drive has room and is not read-only, that the file is not read-only or "
+      L"locked by another program, and that you may write to it and to its folder.";
+  const struct {
+    const char* name;
+    std::function<void(MemoryFiles&)> fault;
+    std::wstring why;
+  } cases[] = {
+      {"the replacement fails", [](MemoryFiles& f) { f.failReplace = true; },
+       L": the file could not be written."},
+      {"the in-place write fails",
+       [](MemoryFiles& f) {
+         f.files[kProgramFile].links = 2;
+         f.failReplace = true;
+       },
+       L": the file could not be written."},
+      {"the file is read-only", [](MemoryFiles& f) { f.files[kProgramFile].readOnly = true; },
+       L": the file may not be written."},
+      {"its link leads nowhere", [](MemoryFiles& f) { f.links[kProgramFile] = std::nullopt; },
+       L": its links lead nowhere a file can be written."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryFiles files;
+    files.files[kProgramFile] = {kUserFile};
+    const ProgramRun run = RunProgram(files, [&] { c.fault(files); });
+    EXPECT_EQ(run.durations, kFromFile);
+    EXPECT_EQ(run.warnings, std::vector<std::wstring>{L"The settings were not saved to "
+                                                      L"D:\\Tools\\Sorvane.ini" +
+                                                      c.why + kWhatToDo});
+    EXPECT_EQ(files.files[kProgramFile].bytes, kUserFile);
+  }
+}
+
+// A file the file layer put back after a write cut short: the read that did it gives the value
+// it read, and the user is told once, in one box.
+TEST(ProfileStore, FilePutBackAfterACutWrite_IsReadAndToldOnce) {
+  MemoryFiles files;
+  files.files[kProgramFile] = {kUserFile};
+  files.notice = L"put back";
+  const ProgramRun run = RunProgram(files);
+  EXPECT_EQ(run.durations, kFromFile);
+  EXPECT_EQ(run.warnings, std::vector<std::wstring>{L"put back"});
+  EXPECT_EQ(files.files[kProgramFile].bytes, kSaved);
+}
+
 // A file of several names (hard links) is written in place, so that every name shows the new
 // bytes, as a write through a symbolic link lands in its target.
 TEST(ProfileStore, FileOfSeveralNames_IsWrittenInPlace) {
@@ -575,6 +633,30 @@ TEST(ProfileStore, Utf16FileInAnyShape_IsReadAndEditedKeepingEveryByte) {
     store.WriteString("Window", "Top", "0", kFile);
     EXPECT_EQ(files.files[kFile].bytes, c.after);
     EXPECT_EQ(Read(store, "Window", "Top", "DEF"), "0");
+  }
+}
+
+// Without a mark, a first line of no ASCII whose characters hold a byte 0x0D or 0x0A (」 is
+// U+300D, 上 U+4E0A): read in UTF-16 and kept so, its line end found unit by unit.
+TEST(ProfileStore, Utf16FileWithoutMarkAndAFirstLineOfOthers_IsKeptInUtf16) {
+  const auto units = [](const std::u16string& text) {
+    std::string bytes;
+    for (const char16_t unit : text) {
+      bytes += static_cast<char>(unit & 0xFF);
+      bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
+  };
+  std::u16string limits;
+  for (int i = 0; i < 32; ++i) limits += u"上限";
+  for (const std::u16string& first : {std::u16string(u"「設定」"), limits}) {
+    MemoryFiles files;
+    files.files[kFile].bytes = units(first + u"\r\n[FTimer]\r\nF1=45\r\n");
+    ProfileStore store(files);
+    EXPECT_EQ(Read(store, "FTimer", "F1", "DEF"), "45");
+    store.WriteString("Window", "Top", "0", kFile);
+    EXPECT_EQ(files.files[kFile].bytes,
+              units(first + u"\r\n[FTimer]\r\nF1=45\r\n[Window]\r\nTop=0\r\n"));
   }
 }
 

@@ -100,6 +100,8 @@ press_row() {
   fail "F$((row + 1)): row $row never showed its full bar"
 }
 
+# close_by menu|close-box [warned]: closes the window; "warned": the one warning box of the close
+# is dismissed first.
 close_by() {
   if [ "$1" = menu ]; then
     open_menu
@@ -107,6 +109,14 @@ close_by() {
     click_band 3
   else
     probe close "$WID"
+  fi
+  if [ -n "${2:-}" ]; then
+    local box
+    box=$(probe find "Sorvane" $TIMEOUT) || fail "no warning box at closing"
+    focus_is "$box" || xdotool windowactivate "$box"
+    poll $TIMEOUT focus_is "$box" || fail "the warning box at closing has no focus"
+    xdotool key Return
+    probe gone "$box" $TIMEOUT || fail "Return did not dismiss the warning at closing"
   fi
   wait_exit 0
 }
@@ -150,7 +160,7 @@ settings_case() {
   local row
   for row in $(seq 0 11); do press_row "$row"; done
   no_box || fail "a message box came up after the keys"
-  close_by "$closer"
+  if [ -n "$(closing_box "$kind")" ]; then close_by "$closer" warned; else close_by "$closer"; fi
   no_box || fail "a message box came up at closing"
   chmod 0755 "$APP"
   # SORVANE_HOSTILE_KEEP=<folder> keeps each settings file as the program left it.

@@ -24,6 +24,15 @@ settings_box() {
   esac
 }
 
+# closing_box KIND: what the one warning box at the close says for a file that is there and was
+# read but may not be written (read-only, or in a folder the user may not write); empty for every
+# other kind.
+closing_box() {
+  case $1 in
+    readonly-file | readonly-folder) echo "The settings were not saved to" ;;
+  esac
+}
+
 # settings_verdict KIND INI BEFORE TOP LEFT FRONT: quiet when the file is as it must be; otherwise
 # prints what is wrong and fails. TOP and LEFT are the expected values ("-": not written), FRONT
 # "above" when the window was in front.

@@ -63,7 +63,19 @@ settings_case() {
   fi
   expect "keys" "all rows restarted" driver press-all || return 1
   expect "message box after the keys" none driver no-box || return 1
-  close_by "$closer" || return 1
+  box=$(closing_box "$kind")
+  if [ -n "$box" ]; then
+    local text
+    case $closer in
+      menu) expect "pick 閉じる" picked driver pick 2 ;;
+      *) expect "close box" clicked driver close-box ;;
+    esac || return 1
+    text=$(driver dismiss-box Sorvane) || { detail="no warning box at closing: $text"; return 1; }
+    [[ ${text//$'\n'/ } == *"$box"* ]] || { detail="warning box at closing: $text"; return 1; }
+    wait_app_exit || { detail="the program did not end after the warning"; return 1; }
+  else
+    close_by "$closer" || return 1
+  fi
   chmod 0755 "$app"
   # SORVANE_HOSTILE_KEEP=<folder> keeps each settings file as the program left it.
   if [ -n "${SORVANE_HOSTILE_KEEP:-}" ]; then

@@ -1,7 +1,7 @@
 # Start-up and its warnings, closing from every state, signals, and folders of every kind. Sourced by run_case.sh.
 # cases: missing_hook warning_long_folder hook_leaves_nothing dropdown_signals dropdown_wm_close
 # cases: nohup_sighup folder_not_utf8 folder_unknown hook_server_gone closes_during_warning_box
-# cases: server_gone_during_warning_box folder_gone keys_in_dropdown
+# cases: server_gone_during_warning_box folder_gone keys_in_dropdown per_user_folder_not_made
 # cases at 192 dpi: warning_long_folder
 
 # Without libKeyHook.so the program warns once, then runs; the keys work while it has the focus.
@@ -188,6 +188,30 @@ case_folder_gone() {
   probe close "$box"
   wait_exit 0
   [ ! -e "$APP" ] || fail "written at closing: $(ls -A "$APP")"
+}
+
+# A copy installed for every user whose own folder cannot be made (XDG_CONFIG_HOME names a file):
+# start-up reads nothing and says nothing; the close says once that the settings were not saved,
+# and makes nothing.
+case_per_user_folder_not_made() {
+  install_app
+  touch "$APP/settings-per-user"
+  echo "not a folder" >"$WORK/config-file"
+  APP_ENV=("XDG_CONFIG_HOME=$WORK/config-file")
+  start_app
+  probe find "Sorvane" 0 >/dev/null && fail "a warning box at start-up"
+  probe close "$WID"
+  local box
+  box=$(probe find "Sorvane" $TIMEOUT) || fail "no warning at closing"
+  shot per-user-not-made
+  poll $TIMEOUT focus_is "$box" || xdotool windowactivate "$box"
+  poll $TIMEOUT focus_is "$box" || fail "the warning box has no focus"
+  xdotool key Return
+  probe gone "$box" $TIMEOUT || fail "Return did not dismiss the warning"
+  wait_exit 0
+  [ "$(cat "$WORK/config-file")" = "not a folder" ] || fail "the file in the folder's place changed"
+  [ "$(ls -A "$APP" | tr '\n' ' ')" = "Sorvane libKeyHook.so settings-per-user " ] ||
+    fail "made beside the program: $(ls -A "$APP")"
 }
 
 # Runs a command in the bottom folder of the deep tree, reached one relative step at a time:

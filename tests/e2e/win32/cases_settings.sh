@@ -1,11 +1,12 @@
 # The settings file as users and other programs leave it: Notepad's UTF-16, a new file's CRLF,
-# a folder outside the ANSI code page, a file held open, other UTF-16 shapes, a hard link.
+# a folder outside the ANSI code page, a file held open, other UTF-16 shapes, a hard link, a Unix
+# symbolic link.
 # Sourced by case.sh.
 # cases: notepad_unicode_settings_file new_settings_file_gets_crlf folder_outside_the_ansi_code_page
 # cases: settings_held_at_start_for_good settings_held_at_start_let_go_after_a_second
 # cases: settings_held_at_close_for_good settings_held_at_close_let_go_after_a_second
 # cases: utf16_le_without_mark utf16_be_without_mark utf16_doubled_mark utf16_odd_last_byte
-# cases: hard_linked_settings_file
+# cases: hard_linked_settings_file symlinked_settings_file
 
 # UTF-16 LE bytes, with the byte-order mark, of the text on stdin with CRLF line ends.
 utf16_crlf() { printf '\xFF\xFE'; sed 's/$/\r/' | iconv -f UTF-8 -t UTF-16LE; }
@@ -230,5 +231,23 @@ hard_linked_settings_file() {
   cmp -s "$ini" "$app/Other.ini" || { detail="the other name keeps: $(tr -d '\r' <"$app/Other.ini")"; return 1; }
   [ "$(stat -c %h "$ini")" = 2 ] || { detail="$(stat -c %h "$ini") names after the close"; return 1; }
   [ "$(LC_ALL=C ls -A "$app" | tr '\n' ' ')" = "KeyHook.dll Other.ini Sorvane.exe Sorvane.ini " ] ||
+    { detail="the folder holds: $(ls -A "$app" | tr '\n' ' ')"; return 1; }
+}
+
+# A settings file that is a Unix symbolic link into another folder (a synced one), which Wine
+# shows as a plain file: the close writes into the link's target, and the link stays a link.
+symlinked_settings_file() {
+  held_file | prepare_app
+  mkdir "$work/synced"
+  mv "$ini" "$work/synced/Sorvane.ini"
+  ln -s "$work/synced/Sorvane.ini" "$ini"
+  start_app
+  expect "restored position" "100 100" frame_position || return 1
+  close_by close-box || return 1
+  [ -L "$ini" ] || { detail="the link was replaced by a plain file"; return 1; }
+  expect "saved" "Top=1500 Left=1500 Front=" saved_window || return 1
+  [ "$(LC_ALL=C ls -A "$work/synced" | tr '\n' ' ')" = "Sorvane.ini " ] ||
+    { detail="the synced folder holds: $(ls -A "$work/synced" | tr '\n' ' ')"; return 1; }
+  [ "$(LC_ALL=C ls -A "$app" | tr '\n' ' ')" = "KeyHook.dll Sorvane.exe Sorvane.ini " ] ||
     { detail="the folder holds: $(ls -A "$app" | tr '\n' ' ')"; return 1; }
 }

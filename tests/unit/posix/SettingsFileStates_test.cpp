@@ -70,6 +70,16 @@ long long Took(std::chrono::steady_clock::time_point start, const char* what) {
   return took;
 }
 
+// A wait for a held file within its bound: never longer than ten times the store's wait (a
+// generous bound, the machine is shared), and, held for good, never shorter than the wait: the
+// pauses sleep at least what they ask.
+void ExpectWaited(long long took, bool heldForGood) {
+  EXPECT_LT(took, 10LL * kSettingsBusyWaitMs) << "the wait for a held file is unbounded";
+  if (heldForGood) {
+    EXPECT_GE(took, kSettingsBusyWaitMs - kSettingsBusyRetryMs);
+  }
+}
+
 // The value of F1 as a read gives it; "warned" when the store gave the file up instead.
 std::string ReadF1(PosixProfileStore& store, const std::string& file) {
   char buffer[16] = "";
@@ -104,7 +114,7 @@ TEST(SettingsFileStates, FileHeldAtStartUp_IsWaitedForThenLeftAloneForTheRun) {
       ASSERT_TRUE(holder.Holding()) << "no lease on " << file;
       const auto start = std::chrono::steady_clock::now();
       EXPECT_EQ(ReadF1(store, file), c.f1);
-      (void)Took(start, c.name);
+      ExpectWaited(Took(start, c.name), c.releaseMs < 0);
     }
     EXPECT_NO_THROW(store.WriteString("Window", "Top", "0", file.c_str()));
     EXPECT_EQ(test::TempFolder::Read(file), c.after);
@@ -128,11 +138,11 @@ TEST(SettingsFileStates, FileHeldAtTheClose_IsWaitedForThenNamedOnce) {
       const auto start = std::chrono::steady_clock::now();
       if (releaseMs < 0) {
         EXPECT_THROW(store.WriteString("Window", "Top", "0", file.c_str()), SettingsWarning);
-        (void)Took(start, "held for good at the close");
+        ExpectWaited(Took(start, "held for good at the close"), true);
         EXPECT_NO_THROW(store.WriteString("Window", "Left", "0", file.c_str()));
       } else {
         EXPECT_NO_THROW(store.WriteString("Window", "Top", "0", file.c_str()));
-        (void)Took(start, "let go after a second at the close");
+        ExpectWaited(Took(start, "let go after a second at the close"), false);
       }
     }
     EXPECT_EQ(test::TempFolder::Read(file), releaseMs < 0 ? kStored : kSaved);

@@ -60,7 +60,8 @@ TEST(IniStore, WriteThroughLinkLoop_LeavesEverythingAlone) {
   test::TempFolder folder;
   ASSERT_EQ(symlink("b.ini", (folder / "a.ini").c_str()), 0);
   ASSERT_EQ(symlink("a.ini", (folder / "b.ini").c_str()), 0);
-  PosixProfileStore().WriteString("Window", "Top", "1", (folder / "a.ini").c_str());
+  EXPECT_THROW(PosixProfileStore().WriteString("Window", "Top", "1", (folder / "a.ini").c_str()),
+               SettingsWarning);
   EXPECT_EQ(folder.Names(), (std::set<std::string>{"a.ini", "b.ini"}));
   EXPECT_EQ(LinkText(folder / "a.ini"), "b.ini");
 }
@@ -69,18 +70,44 @@ TEST(IniStore, Write_ClearsCopiesThatAKilledWriteLeftBehind) {
   test::TempFolder folder;
   const std::string file = folder / "Sorvane.ini";
   test::TempFolder::Write(file, kSample);
-  const char* stale = ".Sorvane.ini.1f2e3d";  // left by a write killed an hour ago
-  const char* live = ".Sorvane.ini.4a5b6c";   // another copy's write, in progress
-  const char* other = ".Sorvane.ini.bak";     // not ours
-  for (const char* name : {stale, live, other}) test::TempFolder::Write(folder / name, "x");
-  const timeval hourAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
-  ASSERT_EQ(utimes((folder / stale).c_str(), hourAgo), 0);
-  ASSERT_EQ(utimes((folder / other).c_str(), hourAgo), 0);
-
+  const std::string ours = ".Sorvane.ini.sorvane-tmp-";
+  const std::string digits = "0123456789abcdef0123456789abcdef";
+  const struct {
+    std::string name;
+    long long ageSeconds;  // negative: dated in the future
+    bool cleared;
+  } leftovers[] = {
+      {ours + digits, 3600, true},                        // left by a write killed an hour ago
+      {ours + "1" + digits.substr(1), 11 * 60, true},     // just past the ten minutes
+      {ours + "2" + digits.substr(1), 9 * 60, false},     // not yet
+      {ours + "3" + digits.substr(1), 0, false},          // another copy's write, in progress
+      {ours + "4" + digits.substr(1), -3600, false},      // dated in the future
+      {".Other.ini.sorvane-tmp-" + digits, 3600, false},  // another file's
+      // The user's own files, and the old shape of the program's copies: never taken.
+      {".Sorvane.ini.1", 3600, false},
+      {".Sorvane.ini.2024", 3600, false},
+      {".Sorvane.ini.bad", 3600, false},
+      {".Sorvane.ini.cafe", 3600, false},
+      {".Sorvane.ini.1f2e3d", 3600, false},
+      {".Sorvane.ini.bak", 3600, false},
+      {".Sorvane.ini.old", 3600, false},
+      {"Sorvane.ini~", 3600, false},
+      {ours + digits + "0", 3600, false},            // one digit too many
+      {ours + digits.substr(1), 3600, false},        // one too few
+      {ours + "A" + digits.substr(1), 3600, false},  // no digit of ours
+  };
+  std::set<std::string> kept = {"Sorvane.ini"};
+  for (const auto& left : leftovers) {
+    test::TempFolder::Write(folder / left.name, "x");
+    const time_t then = time(nullptr) - static_cast<time_t>(left.ageSeconds);
+    const timeval times[2] = {{then, 0}, {then, 0}};
+    ASSERT_EQ(utimes((folder / left.name).c_str(), times), 0) << left.name;
+    if (!left.cleared) kept.insert(left.name);
+  }
   PosixProfileStore().WriteString("Window", "Top", "1", file.c_str());
 
   EXPECT_EQ(test::TempFolder::Read(file), kSampleAfter);
-  EXPECT_EQ(folder.Names(), (std::set<std::string>{"Sorvane.ini", live, other}));
+  EXPECT_EQ(folder.Names(), kept);
 }
 
 TEST(IniStore, WriteExistingFile_KeepsItsPermissionBits) {
@@ -118,7 +145,10 @@ TEST(IniStore, WriteWherePathCannotHoldAFile_ChangesNothing) {
   // A folder that is not there, or a file in its place, is reported by the store's first read.
   EXPECT_THROW(store.WriteString("Window", "Top", "1", (folder / "no-folder/Sorvane.ini").c_str()),
                std::runtime_error);
-  store.WriteString("Window", "Top", "1", (folder / "plain/Sorvane.ini").c_str());
+  // The folder's error said once a run, the next file in a folder that is no folder is a write
+  // that fails, said as such.
+  EXPECT_THROW(store.WriteString("Window", "Top", "1", (folder / "plain/Sorvane.ini").c_str()),
+               SettingsWarning);
   EXPECT_THROW(store.WriteString("Window", "Top", "1", (folder / "Sorvane.ini/").c_str()),
                SettingsWarning);
   EXPECT_EQ(folder.Names(), (std::set<std::string>{"Sorvane.ini", "plain"}));
@@ -140,8 +170,14 @@ TEST(IniStore, WriteWithoutPermission_LeavesTheFileAsItWas) {
     EXPECT_EQ(test::TempFolder::Read(file), kSample)
         << "a file that could not be read was replaced";
 
+    // A file the user may not write, and a folder they may not write: left alone, and said.
+    ASSERT_EQ(chmod(file.c_str(), 0400), 0);
+    EXPECT_THROW(PosixProfileStore().WriteString("Window", "Top", "1", file.c_str()),
+                 SettingsWarning);
+    ASSERT_EQ(chmod(file.c_str(), 0600), 0);
     ASSERT_EQ(chmod(folder.Path().c_str(), 0500), 0);
-    PosixProfileStore().WriteString("Window", "Top", "1", file.c_str());
+    EXPECT_THROW(PosixProfileStore().WriteString("Window", "Top", "1", file.c_str()),
+                 SettingsWarning);
     ASSERT_EQ(chmod(folder.Path().c_str(), 0700), 0);
     EXPECT_EQ(test::TempFolder::Read(file), kSample);
     EXPECT_EQ(folder.Names(), std::set<std::string>{"Sorvane.ini"});

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "fakes/Fakes.h"
+#include "platform/posix/SettingsFile_posix.h"
 #include "platform/posix/Utf8_posix.h"
 #include "tests/unit/posix/PosixProfileStore.h"
 #include "tests/unit/posix/TempFolder.h"
@@ -100,6 +102,33 @@ TEST(SettingsFolder, TakenAwayWhileRunning_OneWarningAndNothingSaved) {
 
   EXPECT_EQ(messageBox.shown, std::vector<std::wstring>{DecodeUtf8(kUnreachable)});
   EXPECT_EQ(temp.Names(), std::set<std::string>{}) << "the folder was made again";
+}
+
+// Storage that has gone (a drive pulled out, a network mount gone stale) makes the open fail with
+// one of these errors: a file that is not there behind it means the folder cannot be reached, and
+// is said once; a file that is there but cannot be opened (a device node whose device is gone)
+// is only unreadable.
+TEST(SettingsFolder, StorageGone_IsSaidByEachOfItsErrors) {
+  static int injected = 0;
+  for (const int error : {EIO, ENODEV, ENXIO, ESTALE, ENOTCONN}) {
+    SCOPED_TRACE(error);
+    test::TempFolder folder;
+    const std::string there = folder / "Sorvane.ini";
+    test::TempFolder::Write(there, "[A]\nk=1\n");
+    injected = error;
+    posix::settingsOpenError = [] { return injected; };
+    posix::SettingsFiles files;
+    try {
+      (void)files.Read(DecodePath(folder / "gone.ini"));
+      ADD_FAILURE() << "no warning";
+    } catch (const std::runtime_error& warning) {
+      EXPECT_STREQ(warning.what(), kUnreachable);
+    }
+    EXPECT_EQ(files.Read(DecodePath(folder / "gone.ini")).state, FileState::Missing);
+    posix::SettingsFiles other;
+    EXPECT_EQ(other.Read(DecodePath(there)).state, FileState::Unreadable);
+    posix::settingsOpenError = nullptr;
+  }
 }
 
 }  // namespace

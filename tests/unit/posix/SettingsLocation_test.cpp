@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "platform/posix/SystemDefaults_posix.h"
 #include "platform/posix/Utf8_posix.h"
 #include "settings/ProfileStore.h"
+#include "tests/unit/posix/OrdinaryUser.h"
 #include "tests/unit/posix/TempFolder.h"
 
 namespace sorvane {
@@ -247,16 +249,79 @@ TEST(SystemDefaults, NoDefaults_FirstWriteMakesAFileOfItsOwnLines) {
   EXPECT_EQ(test::TempFolder::Read(rig.Location().file), "[Window]\nTop=15\n");
 }
 
-TEST(SystemDefaults, UserFolderThatCannotBeMade_SavesNothingAnywhere) {
-  DefaultsRig rig;
-  // A file where the configuration folder should be.
-  test::TempFolder::Write(rig.Root() + "/home/.config", "");
-  EXPECT_EQ(rig.Get("FTimer", "F1"), "10");
-  rig.Write("Window", "Top", "900");
-  EXPECT_EQ(test::TempFolder::Names(rig.Root() + "/home"), std::set<std::string>{".config"});
-  EXPECT_EQ(test::TempFolder::Read(rig.Root() + "/home/.config"), "");
-  EXPECT_EQ(test::TempFolder::Read(rig.Location().defaults), kDefaults);
-  EXPECT_EQ(test::TempFolder::Names(rig.Root() + "/xdg"), std::set<std::string>{"Sorvane.ini"});
+// The user's folder that cannot be made (mkdir fails with ENOTDIR or EACCES): nothing is made
+// anywhere, and the write says so, once.
+TEST(SystemDefaults, UserFolderThatCannotBeMade_SavesNothingAnywhereAndSaysSo) {
+  const struct {
+    const char* name;
+    std::function<void(const std::string& home)> make;
+  } cases[] = {
+      {"a file where the configuration folder should be",
+       [](const std::string& home) { test::TempFolder::Write(home + "/.config", ""); }},
+      {"a link to nothing there",
+       [](const std::string& home) { ASSERT_EQ(symlink("gone", (home + "/.config").c_str()), 0); }},
+      {"a home the user may not write",
+       [](const std::string& home) { ASSERT_EQ(chmod(home.c_str(), 0555), 0); }},
+  };
+  test::AsOrdinaryUser([&] {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      DefaultsRig rig;
+      const std::string home = rig.Root() + "/home";
+      c.make(home);
+      EXPECT_EQ(rig.Get("FTimer", "F1"), "10");
+      EXPECT_THROW(rig.Write("Window", "Top", "900"), SettingsWarning);
+      EXPECT_NO_THROW(rig.Write("Window", "Left", "750"));
+      (void)chmod(home.c_str(), 0755);
+      EXPECT_EQ(test::TempFolder::Names(home).count("sorvane"), 0u);
+      struct stat info {};
+      EXPECT_FALSE(stat((home + "/.config/sorvane").c_str(), &info) == 0);
+      EXPECT_EQ(test::TempFolder::Read(rig.Location().defaults), kDefaults);
+      EXPECT_EQ(test::TempFolder::Names(rig.Root() + "/xdg"), std::set<std::string>{"Sorvane.ini"});
+    }
+  });
+}
+
+// A defaults file larger than any settings file (a 50 MB binary put there by mistake) is not
+// used, and said once; the user's file is then made of the program's own lines alone. One of
+// 64 KiB is still used.
+TEST(SystemDefaults, DefaultsFileTooLarge_IsNotUsedAndSaidOnce) {
+  const struct {
+    const char* name;
+    off_t size;
+    bool used;
+  } cases[] = {
+      {"64 KiB", 64 * 1024, true},
+      {"one byte more", 64 * 1024 + 1, false},
+      {"50 MB", 50 * 1000 * 1000, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DefaultsRig rig;
+    const std::string& defaults = rig.Location().defaults;
+    ASSERT_EQ(chmod(defaults.c_str(), 0644), 0);
+    // The lines, then a comment as long as the size asks.
+    std::string bytes = kDefaults;
+    bytes += ";" + std::string(static_cast<std::size_t>(c.size) - bytes.size() - 2, ' ') + "\n";
+    test::TempFolder::Write(defaults, bytes);
+    std::wstring told;
+    try {
+      rig.Get("FTimer", "F1");
+    } catch (const SettingsWarning& warning) {
+      told = warning.Text();
+    }
+    if (c.used) {
+      EXPECT_EQ(told, L"");
+      EXPECT_EQ(rig.Get("FTimer", "F1"), "10");
+      continue;
+    }
+    EXPECT_EQ(told, L"The system's default settings in " + DecodePath(defaults) +
+                        L" were not used: it is larger than 64 KiB, more than any settings file "
+                        L"holds.\nThe program starts with its own defaults instead.");
+    EXPECT_EQ(rig.Get("FTimer", "F1"), "none");
+    rig.Write("Window", "Top", "900");
+    EXPECT_EQ(test::TempFolder::Read(rig.Location().file), "[Window]\nTop=900\n");
+  }
 }
 
 TEST(SystemDefaults, UsersFileRemovedWhileRunning_TheDefaultsStandInAgain) {

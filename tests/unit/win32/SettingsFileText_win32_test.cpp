@@ -304,6 +304,16 @@ DWORD Took(DWORD start, const char* what) {
   return took;
 }
 
+// A wait for a held file within its bound: never longer than ten times the store's wait (a
+// generous bound, the machine is shared), and, held for good, never shorter than the wait: the
+// pauses sleep at least what they ask (less the tick count's granularity).
+void ExpectWaited(DWORD took, bool heldForGood) {
+  EXPECT_LT(took, 10u * kSettingsBusyWaitMs) << "the wait for a held file is unbounded";
+  if (heldForGood) {
+    EXPECT_GE(took, static_cast<DWORD>(kSettingsBusyWaitMs - kSettingsBusyRetryMs));
+  }
+}
+
 // Held with no sharing at start-up: tried again for two seconds. Let go within them, the file is
 // read and saved as usual; held longer, one warning, every row empty, and nothing written at the
 // close, even once the file is free again.
@@ -329,7 +339,7 @@ TEST(SettingsFileStatesWin32, FileHeldAtStartUp_IsWaitedForThenLeftAloneForTheRu
       ASSERT_TRUE(holder.Holding());
       const DWORD start = GetTickCount();
       EXPECT_EQ(settings.Read(L"FTimer", L"F1"), c.f1);
-      (void)Took(start, c.name);
+      ExpectWaited(Took(start, c.name), c.releaseMs == INFINITE);
       EXPECT_EQ(settings.Read(L"Window", L"Top"), c.warnings == 0 ? L"1500" : L"");
     }
     ExpectShutDownWrites(settings);
@@ -370,7 +380,7 @@ TEST(SettingsFileStatesWin32, FileHeldAtTheClose_IsWaitedForThenNamedOnce) {
       ASSERT_TRUE(holder.Holding());
       const DWORD start = GetTickCount();
       ExpectShutDownWrites(settings);
-      (void)Took(start, c.name);
+      ExpectWaited(Took(start, c.name), c.releaseMs == INFINITE);
     }
     EXPECT_EQ(ReadFileBytes(folder / L"Sorvane.ini"), c.after);
     ASSERT_EQ(settings.shown.size(), c.warnings);
@@ -428,6 +438,96 @@ TEST(SettingsFileStatesWin32, Utf16FileInAnyShape_IsReadAndEditedKeepingEveryByt
     ExpectShutDownWrites(settings);
     EXPECT_EQ(ReadFileBytes(folder / L"Sorvane.ini"), c.after);
     EXPECT_TRUE(settings.shown.empty());
+  }
+}
+
+// What a fault point throws to end a write where a kill would: nothing after it runs, and the
+// handles close as a process's do when it ends.
+struct Killed {};
+const char* cutAt = nullptr;
+bool failing = false;
+bool CutAt(const char* step) {
+  if (cutAt == nullptr || std::string(step) != cutAt) return false;
+  if (failing) return true;
+  throw Killed{};
+}
+
+constexpr char kOld[] = "[Window]\r\nTop=12345\r\nLeft=1\r\n";
+
+// A file of two names written in place, the write cut at each of its steps: the next start finds
+// the old bytes, never the new "Top=1" over the old "Top=12345" with the old last bytes after
+// it, and hears of it once where the journal was there; the journal is gone.
+TEST(SettingsFileStatesWin32, InPlaceWriteCutAtEachStep_IsPutBackAtTheNextStart) {
+  const struct {
+    const char* step;
+    bool told;
+  } cases[] = {
+      {"journal being written", false},
+      {"journal written", true},
+      {"new bytes written", true},
+      {"file written", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.step);
+    WideFolder folder(L"cut-write");
+    ASSERT_TRUE(folder.Created());
+    WriteFileBytes(folder / L"Sorvane.ini", kOld);
+    ASSERT_TRUE(CreateHardLinkW(Long(folder / L"Other.ini").c_str(),
+                                Long(folder / L"Sorvane.ini").c_str(), nullptr));
+    cutAt = c.step;
+    failing = false;
+    settingsFaultPoint = CutAt;
+    {
+      SettingsFiles files;
+      const std::string path = AnsiFromWide(folder / L"Sorvane.ini");
+      EXPECT_THROW(ProfileStore(files).WriteString("Window", "Top", "1", path.c_str()), Killed);
+    }
+    settingsFaultPoint = nullptr;
+    if (std::string(c.step) == "new bytes written") {
+      ASSERT_EQ(ReadFileBytes(folder / L"Sorvane.ini"), "[Window]\r\nTop=1\r\nLeft=1\r\n=1\r\n")
+          << "the cut did not land in the mix";
+    }
+    ProgramSettings settings(folder.Path());
+    EXPECT_EQ(settings.Read(L"Window", L"Top"), L"12345");
+    EXPECT_EQ(settings.Read(L"Window", L"Left"), L"1");
+    EXPECT_EQ(ReadFileBytes(folder / L"Other.ini"), kOld);
+    if (c.told) {
+      EXPECT_EQ(settings.shown,
+                std::vector<std::wstring>{
+                    L"The settings file " + (folder / L"Sorvane.ini") +
+                    L" was being written when the program was stopped, and the write was not "
+                    L"finished.\nIts content from before that write has been put back."});
+    } else {
+      EXPECT_TRUE(settings.shown.empty());
+    }
+    for (const std::wstring& name : folder.Names()) {
+      EXPECT_EQ(name.find(L"journal"), std::wstring::npos);
+    }
+  }
+}
+
+// An in-place write whose new bytes fail: the old bytes are put back, the journal goes, and the
+// write says the settings were not saved.
+TEST(SettingsFileStatesWin32, FailedInPlaceWrite_PutsTheOldBytesBack) {
+  for (const char* step : {"new bytes written", "file written"}) {
+    SCOPED_TRACE(step);
+    WideFolder folder(L"failed-write");
+    ASSERT_TRUE(folder.Created());
+    WriteFileBytes(folder / L"Sorvane.ini", kOld);
+    ASSERT_TRUE(CreateHardLinkW(Long(folder / L"Other.ini").c_str(),
+                                Long(folder / L"Sorvane.ini").c_str(), nullptr));
+    cutAt = step;
+    failing = true;
+    settingsFaultPoint = CutAt;
+    SettingsFiles files;
+    const std::string path = AnsiFromWide(folder / L"Sorvane.ini");
+    EXPECT_THROW(ProfileStore(files).WriteString("Window", "Top", "1", path.c_str()),
+                 SettingsWarning);
+    settingsFaultPoint = nullptr;
+    EXPECT_EQ(ReadFileBytes(folder / L"Other.ini"), kOld);
+    std::vector<std::wstring> names = folder.Names();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"Other.ini", L"Sorvane.ini"}));
   }
 }
 

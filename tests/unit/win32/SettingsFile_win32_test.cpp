@@ -76,7 +76,8 @@ class TempFolder {
   }
 
   // Sets the last-write time of a file or folder to `seconds` before now.
-  static bool MakeOlder(const std::string& path, ULONGLONG seconds) {
+  // A negative age dates the file in the future.
+  static bool MakeOlder(const std::string& path, long long seconds) {
     const UniqueKernelObject handle =
         Opened(CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
@@ -86,7 +87,7 @@ class TempFolder {
     ULARGE_INTEGER time{};
     time.LowPart = now.dwLowDateTime;
     time.HighPart = now.dwHighDateTime;
-    time.QuadPart -= seconds * 10000000ULL;
+    time.QuadPart -= static_cast<ULONGLONG>(seconds * 10000000LL);
     const FILETIME then{time.LowPart, time.HighPart};
     return SetFileTime(handle.Get(), nullptr, nullptr, &then) != 0;
   }
@@ -220,19 +221,33 @@ TEST(SettingsFilesWin32, Write_ClearsTemporaryCopiesOlderThanTenMinutes) {
   ASSERT_TRUE(folder.Created());
   const std::string file = folder / "Sorvane.ini";
   TempFolder::Write(file, kSample);
+  const std::string ours = ".Sorvane.ini.sorvane-tmp-";
+  const std::string digits = "0123456789abcdef0123456789abcdef";
   const struct Leftover {
-    const char* name;
-    ULONGLONG ageSeconds;
+    std::string name;
+    long long ageSeconds;
     bool folder;
     bool cleared;
   } leftovers[] = {
-      {".Sorvane.ini.1f2e3d", 3600, false, true},  // left by a write killed an hour ago
-      {".Sorvane.ini.2a", 11 * 60, false, true},   // just past the ten minutes
-      {".Sorvane.ini.3b", 9 * 60, false, false},   // not yet
-      {".Sorvane.ini.4a5b6c", 0, false, false},    // another copy's write, in progress
-      {".Sorvane.ini.bak", 3600, false, false},    // not a temporary copy
-      {".Other.ini.1f", 3600, false, false},       // another file's
-      {".Sorvane.ini.6d", 3600, true, false},      // a folder
+      {ours + digits, 3600, false, true},                     // left by a write killed an hour ago
+      {ours + "1" + digits.substr(1), 11 * 60, false, true},  // just past the ten minutes
+      {ours + "2" + digits.substr(1), 9 * 60, false, false},  // not yet
+      {ours + "3" + digits.substr(1), 0, false, false},       // another copy's write, in progress
+      {ours + "4" + digits.substr(1), -3600, false, false},   // dated in the future
+      {ours + "5" + digits.substr(1), 3600, true, false},     // a folder
+      {".Other.ini.sorvane-tmp-" + digits, 3600, false, false},  // another file's
+      // The user's own files, and the old shape of the program's copies: never taken.
+      {".Sorvane.ini.1", 3600, false, false},
+      {".Sorvane.ini.2024", 3600, false, false},
+      {".Sorvane.ini.bad", 3600, false, false},
+      {".Sorvane.ini.cafe", 3600, false, false},
+      {".Sorvane.ini.1f2e3d", 3600, false, false},
+      {".Sorvane.ini.bak", 3600, false, false},
+      {".Sorvane.ini.old", 3600, false, false},
+      {"Sorvane.ini~", 3600, false, false},
+      {ours + digits + "0", 3600, false, false},            // one digit too many
+      {ours + digits.substr(1), 3600, false, false},        // one too few
+      {ours + "A" + digits.substr(1), 3600, false, false},  // no digit of ours
   };
   for (const Leftover& left : leftovers) {
     const std::string path = folder / left.name;
@@ -241,7 +256,7 @@ TEST(SettingsFilesWin32, Write_ClearsTemporaryCopiesOlderThanTenMinutes) {
     } else {
       TempFolder::Write(path, "x");
     }
-    if (left.ageSeconds > 0) {
+    if (left.ageSeconds != 0) {
       ASSERT_TRUE(TempFolder::MakeOlder(path, left.ageSeconds)) << left.name;
     }
   }
@@ -257,16 +272,39 @@ TEST(SettingsFilesWin32, Write_ClearsTemporaryCopiesOlderThanTenMinutes) {
   EXPECT_EQ(folder.Names(), expected);
 }
 
-TEST(SettingsFilesWin32, WriteToAReadOnlyFile_LeavesItAlone) {
-  TempFolder folder;
-  ASSERT_TRUE(folder.Created());
-  const std::string file = folder / "Sorvane.ini";
-  TempFolder::Write(file, kSample);
-  ASSERT_TRUE(SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_READONLY));
-  SettingsFiles files;
-  ProfileStore(files).WriteString("Window", "Top", "1", file.c_str());
-  EXPECT_EQ(TempFolder::Read(file), kSample);
-  EXPECT_EQ(folder.Names(), std::set<std::string>{"Sorvane.ini"});
+// A file marked read-only, and one another program locks whole (LockFileEx, which lets the file
+// be opened but keeps its bytes and its replacement out): left alone, and said.
+TEST(SettingsFilesWin32, WriteToAFileThatMayNotBeWritten_LeavesItAloneAndSaysSo) {
+  for (const bool locked : {false, true}) {
+    SCOPED_TRACE(locked ? "locked by another program" : "read-only");
+    TempFolder folder;
+    ASSERT_TRUE(folder.Created());
+    const std::string file = folder / "Sorvane.ini";
+    TempFolder::Write(file, kSample);
+    UniqueKernelObject holder;
+    OVERLAPPED whole{};
+    if (locked) {
+      holder = Opened(CreateFileA(file.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+      ASSERT_TRUE(holder);
+      ASSERT_TRUE(LockFileEx(holder.Get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
+                             MAXDWORD, MAXDWORD, &whole));
+    } else {
+      ASSERT_TRUE(SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_READONLY));
+    }
+    SettingsFiles files;
+    EXPECT_THROW(ProfileStore(files).WriteString("Window", "Top", "1", file.c_str()),
+                 SettingsWarning);
+    if (locked) {
+      ASSERT_TRUE(UnlockFileEx(holder.Get(), 0, MAXDWORD, MAXDWORD, &whole));
+      holder = UniqueKernelObject();
+    } else {
+      ASSERT_TRUE(SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_NORMAL));
+    }
+    EXPECT_EQ(TempFolder::Read(file), kSample);
+    EXPECT_EQ(folder.Names(), std::set<std::string>{"Sorvane.ini"});
+  }
 }
 
 // In code page 932 the second byte of a double-byte character may be '\': the file's name is
@@ -277,7 +315,7 @@ TEST(SettingsFilesWin32, WriteToAFileNamedWithABackslashTrailByte_ClearsItsOwnSt
   ASSERT_TRUE(folder.Created());
   const std::string name = "\x95\x5C.ini";  // a kanji whose trail byte is 0x5C
   const std::string file = folder / name;
-  const std::string stale = folder / ("." + name + ".1f2e3d");
+  const std::string stale = folder / ("." + name + ".sorvane-tmp-0123456789abcdef0123456789abcdef");
   TempFolder::Write(file, kSample);
   TempFolder::Write(stale, "x");
   ASSERT_TRUE(TempFolder::MakeOlder(stale, 3600));
