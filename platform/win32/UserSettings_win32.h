@@ -44,6 +44,7 @@ class UserSettings final : public ISettingsFiles {
                       const FileSnapshot& original) override {
     return files_.Rewrite(path, bytes, original);
   }
+  std::wstring TakeNotice() override { return files_.TakeNotice(); }
 
  private:
   bool IsUsers(const std::wstring& path) const;
