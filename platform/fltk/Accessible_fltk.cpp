@@ -8,10 +8,12 @@
 #include <dlfcn.h>
 
 #include <cstdlib>
+#include <optional>
 
 #include "core/DisplayScale.h"
 #include "core/Layout.h"
 #include "platform/fltk/Guard_fltk.h"
+#include "platform/fltk/Menu_fltk.h"
 #include "platform/posix/Utf8_posix.h"
 #include "platform/x11/XDisplay_x11.h"
 
@@ -44,10 +46,16 @@ a11y::ScreenRect Offset(const layout::LabelRect& r, int x, int y) {
 
 Accessible::Accessible(const AccessibleRows& rows, FormWindow& window, const IAppInfo& app,
                        std::string folder, int dpi)
-    : rows_(rows), window_(window), app_(app), folder_(std::move(folder)), dpi_(dpi) {}
+    : rows_(rows), window_(window), app_(app), folder_(std::move(folder)), dpi_(dpi) {
+  window_.Menu().OnHighlighted([this](int index) {
+    if (bridge_) bridge_->Highlighted(index);
+  });
+}
 
 Accessible::~Accessible() {
+  if (watching_) Fl::remove_system_handler(&Accessible::Event);
   Fl::remove_timeout(&Accessible::Look, this);
+  Fl::remove_timeout(&Accessible::PickLater, this);
   bridge_.reset();
   // Its GObject types cannot be taken back: the module stays until the process ends.
   (void)module_.Release();
@@ -79,6 +87,47 @@ void Accessible::Load() {
   // The bridge connects to the bus that answered, and looks nowhere else.
   (void)setenv("AT_SPI_BUS_ADDRESS", address_.c_str(), 1);
   bridge_.reset(start(*this, *this));
+  if (!bridge_) return;
+  Fl::add_system_handler(&Accessible::Event, this);
+  watching_ = true;
+}
+
+int Accessible::Event(void* event, void* data) {
+  auto* self = static_cast<Accessible*>(data);
+  if (!self->bridge_) return 0;
+  const auto window = static_cast<x11::WindowId>(self->window_.Handle());
+  const int focus = x11::FocusChangeOf(event, window);
+  if (focus >= 0) {
+    Guarded([self, focus] { self->bridge_->Activated(focus == 1); });
+    return 0;
+  }
+  const std::optional<x11::KeyFacts> key = x11::TypedKeyOf(fl_display, event);
+  // The window's keys and its drop-down's, which holds the grab.
+  if (!key || fl_find(static_cast<Window>(key->window)) == nullptr) return 0;
+  bool taken = false;
+  Guarded([&] {
+    taken = self->bridge_->Key({key->press, static_cast<unsigned>(key->symbol), key->state,
+                                key->keycode, key->text, static_cast<unsigned>(key->time)});
+  });
+  return taken ? 1 : 0;
+}
+
+void Accessible::Pick(std::size_t index) {
+  toPick_ = static_cast<int>(index);
+  Fl::remove_timeout(&Accessible::PickLater, this);
+  Fl::add_timeout(0.0, &Accessible::PickLater, this);
+}
+
+void Accessible::PickLater(void* data) {
+  auto* self = static_cast<Accessible*>(data);
+  Guarded([self] {
+    const int index = self->toPick_;
+    self->toPick_ = -1;
+    if (index < 0) return;
+    // A pick from the open menu is the menu's own: it closes first, as a click on it would.
+    if (DropDownOpen()) DismissDropDown();
+    self->window_.Menu().Pick(static_cast<std::size_t>(index));
+  });
 }
 
 void Accessible::CheckedChanged(std::size_t index) {
@@ -160,7 +209,7 @@ bool Accessible::Checked(std::size_t index) const {
   return window_.Menu().ItemAt(index)->Checked();
 }
 
-std::string Accessible::RowName(int row) const { return EncodeUtf8(rows_.Name(row)); }
+std::string Accessible::RowName(int row) const { return EncodeUtf8(rows_.SpokenName(row)); }
 
 std::string Accessible::RowValue(int row) const { return EncodeUtf8(rows_.Value(row)); }
 

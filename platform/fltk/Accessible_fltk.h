@@ -37,6 +37,10 @@ class Accessible final : public IRowEvents, private a11y::IView, private a11y::I
  private:
   static void Look(void* data);
   void Load();
+  // Every X event before FLTK sees it: the window's keys, handed to the module first (1 when
+  // a screen reader took one, which FLTK then never sees), and the window's focus.
+  static int Event(void* event, void* data);
+  static void PickLater(void* data);
   static void Wake(void* data);
   static void Ready(int fd, void* data);
 
@@ -44,11 +48,13 @@ class Accessible final : public IRowEvents, private a11y::IView, private a11y::I
   std::string Caption() const override;
   bool Shown() const override;
   bool Active() const override;
+  std::string TextLanguage() const override { return "ja"; }
   a11y::ScreenRect Frame() const override;
   a11y::ScreenRect MenuBar() const override;
   a11y::ScreenRect Rows() const override;
   std::string EntryCaption(std::size_t index) const override;
   bool Checked(std::size_t index) const override;
+  void Pick(std::size_t index) override;
   std::string RowName(int row) const override;
   std::string RowValue(int row) const override;
   RowState State(int row) const override { return rows_.State(row); }
@@ -70,6 +76,8 @@ class Accessible final : public IRowEvents, private a11y::IView, private a11y::I
   posix::UniqueLibrary module_;
   std::unique_ptr<a11y::IBridge> bridge_;
   int focused_ = -1;
+  int toPick_ = -1;  // the entry an accessible action picks once its call has returned
+  bool watching_ = false;
 };
 
 }  // namespace sorvane::fltk
