@@ -23,9 +23,10 @@ namespace {
 // How long a bus that was announced may take to answer before it is left alone for this run.
 constexpr double kBusAnswerSeconds = 5.0;
 constexpr int kMaxAddress = 4096;
-// The window's first frame comes first (30 ms on the bench's machine): the bus is looked for,
-// and the module loaded once one answers, this long after the loop has started.
-constexpr double kLookAfterSeconds = 0.2;
+// The bus is looked for as the loop starts, and the module loaded once it has answered and the
+// window's first frame is drawn, so that the frame comes no later; a window that never draws
+// (started iconic) has it loaded this long after the answer.
+constexpr double kUndrawnLoadSeconds = 0.2;
 
 // The accessibility bus's address: AT_SPI_BUS_ADDRESS, or what the bus launcher put on the
 // root window (AT_SPI_BUS). Two round trips to the X server and no D-Bus call: a session bus
@@ -50,19 +51,25 @@ Accessible::Accessible(const AccessibleRows& rows, FormWindow& window, const IAp
   window_.Menu().OnHighlighted([this](int index) {
     if (bridge_) bridge_->Highlighted(index);
   });
+  window_.Canvas().OnFirstDraw([this] {
+    drawn_ = true;
+    // Once the frame is on the screen: the drawing is copied there after it returns.
+    Fl::add_timeout(0.0, &Accessible::LoadLater, this);
+  });
 }
 
 Accessible::~Accessible() {
   if (watching_) Fl::remove_system_handler(&Accessible::Event);
   Fl::remove_timeout(&Accessible::Look, this);
   Fl::remove_timeout(&Accessible::PickLater, this);
+  Fl::remove_timeout(&Accessible::LoadLater, this);
   bridge_.reset();
   // Its GObject types cannot be taken back: the module stays until the process ends.
   (void)module_.Release();
 }
 
 void Accessible::Start() {
-  if (!folder_.empty()) Fl::add_timeout(kLookAfterSeconds, &Accessible::Look, this);
+  if (!folder_.empty()) Fl::add_timeout(0.0, &Accessible::Look, this);
 }
 
 void Accessible::Look(void* data) {
@@ -72,12 +79,27 @@ void Accessible::Look(void* data) {
     if (self->address_.empty()) return;
     self->probe_ =
         std::make_unique<BusProbe>(self->address_, kBusAnswerSeconds, [self](bool answered) {
-          if (answered) self->Load();
+          if (!answered) return;
+          self->answered_ = true;
+          if (self->drawn_)
+            self->Load();
+          else
+            Fl::add_timeout(kUndrawnLoadSeconds, &Accessible::LoadLater, self);
         });
   });
 }
 
+void Accessible::LoadLater(void* data) {
+  auto* self = static_cast<Accessible*>(data);
+  Guarded([self] {
+    if (self->answered_) self->Load();
+  });
+}
+
 void Accessible::Load() {
+  if (loaded_) return;
+  loaded_ = true;
+  Fl::remove_timeout(&Accessible::LoadLater, this);
   const std::string path =
       folder_ == "/" ? folder_ + a11y::kModuleFile : folder_ + "/" + a11y::kModuleFile;
   module_.Reset(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL));
@@ -115,6 +137,7 @@ int Accessible::Event(void* event, void* data) {
 void Accessible::Pick(std::size_t index) {
   toPick_ = static_cast<int>(index);
   Fl::remove_timeout(&Accessible::PickLater, this);
+  Fl::remove_timeout(&Accessible::LoadLater, this);
   Fl::add_timeout(0.0, &Accessible::PickLater, this);
 }
 

@@ -36,6 +36,8 @@ class Accessible final : public IRowEvents, private a11y::IView, private a11y::I
 
  private:
   static void Look(void* data);
+  static void LoadLater(void* data);
+  // Loads the module and starts the bridge, once.
   void Load();
   // Every X event before FLTK sees it: the window's keys, handed to the module first (1 when
   // a screen reader took one, which FLTK then never sees), and the window's focus.
@@ -78,6 +80,9 @@ class Accessible final : public IRowEvents, private a11y::IView, private a11y::I
   int focused_ = -1;
   int toPick_ = -1;  // the entry an accessible action picks once its call has returned
   bool watching_ = false;
+  bool drawn_ = false;     // the window's first frame is drawn
+  bool answered_ = false;  // the bus answered
+  bool loaded_ = false;
 };
 
 }  // namespace sorvane::fltk
