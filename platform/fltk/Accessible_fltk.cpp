@@ -23,6 +23,7 @@ namespace {
 // How long a bus that was announced may take to answer before it is left alone for this run.
 constexpr double kBusAnswerSeconds = 5.0;
 constexpr int kMaxAddress = 4096;
+constexpr const char* kBusProperty = "AT_SPI_BUS";
 // The bus is looked for as the loop starts, and the module loaded once it has answered and the
 // window's first frame is drawn, so that the frame comes no later; a window that never draws
 // (started iconic) has it loaded this long after the answer.
@@ -36,7 +37,7 @@ std::string AnnouncedBus() {
   if (disabled != nullptr && std::string(disabled) == "1") return {};
   const char* given = std::getenv("AT_SPI_BUS_ADDRESS");
   if (given != nullptr && *given != '\0') return given;
-  return x11::RootText(fl_display, "AT_SPI_BUS", kMaxAddress);
+  return x11::RootText(fl_display, kBusProperty, kMaxAddress);
 }
 
 a11y::ScreenRect Offset(const layout::LabelRect& r, int x, int y) {
@@ -69,12 +70,19 @@ Accessible::~Accessible() {
 }
 
 void Accessible::Start() {
-  if (!folder_.empty()) Fl::add_timeout(0.0, &Accessible::Look, this);
+  if (folder_.empty()) return;
+  Fl::add_timeout(0.0, &Accessible::Look, this);
+  // A bus started later (a screen reader started after the program) is announced on the root
+  // window: its property event has the program look again.
+  x11::WatchRootProperties(fl_display);
+  Fl::add_system_handler(&Accessible::Event, this);
+  watching_ = true;
 }
 
 void Accessible::Look(void* data) {
   auto* self = static_cast<Accessible*>(data);
   Guarded([self] {
+    self->probe_.reset();
     self->address_ = AnnouncedBus();
     if (self->address_.empty()) return;
     self->probe_ =
@@ -109,13 +117,14 @@ void Accessible::Load() {
   // The bridge connects to the bus that answered, and looks nowhere else.
   (void)setenv("AT_SPI_BUS_ADDRESS", address_.c_str(), 1);
   bridge_.reset(start(*this, *this));
-  if (!bridge_) return;
-  Fl::add_system_handler(&Accessible::Event, this);
-  watching_ = true;
 }
 
 int Accessible::Event(void* event, void* data) {
   auto* self = static_cast<Accessible*>(data);
+  if (!self->loaded_ && x11::RootPropertyChanged(fl_display, event, kBusProperty)) {
+    Look(self);
+    return 0;
+  }
   if (!self->bridge_) return 0;
   const auto window = static_cast<x11::WindowId>(self->window_.Handle());
   const int focus = x11::FocusChangeOf(event, window);

@@ -24,9 +24,10 @@ class Accessible final : public IRowEvents, private a11y::IView, private a11y::I
   Accessible(const Accessible&) = delete;
   Accessible& operator=(const Accessible&) = delete;
 
-  // Looks for the accessibility bus that the desktop announces, from the loop once the window
-  // has drawn. Returns at once: an announced bus is asked whether it answers, and the bridge
-  // starts once it does. A bus that stays silent, refuses or goes is left alone.
+  // Looks for the accessibility bus that the desktop announces, from the loop as it starts, and
+  // again whenever the announcement on the root window changes until the bridge has started.
+  // Returns at once: an announced bus is asked whether it answers, and the bridge starts once it
+  // does and the window has drawn. A bus that stays silent, refuses or goes is left alone.
   void Start();
   // The check mark of the entry layout::kMenu[index] was switched.
   void CheckedChanged(std::size_t index);

@@ -133,6 +133,22 @@ int FocusChangeOf(const void* event, WindowId window) {
   return xevent->type == FocusIn ? 1 : 0;
 }
 
+void WatchRootProperties(Display* display) {
+  const Window root = DefaultRootWindow(display);
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(display, root, &attributes) == 0) return;
+  XSelectInput(display, root, attributes.your_event_mask | PropertyChangeMask);
+}
+
+bool RootPropertyChanged(Display* display, const void* event, const char* name) {
+  const auto* xevent = static_cast<const XEvent*>(event);
+  if (xevent == nullptr || xevent->type != PropertyNotify ||
+      xevent->xproperty.window != DefaultRootWindow(display))
+    return false;
+  const Atom atom = XInternAtom(display, name, True);
+  return atom != None && xevent->xproperty.atom == atom;
+}
+
 WindowId FocusedWindow(Display* display) {
   Window focus = None;
   int revert = 0;

@@ -57,6 +57,12 @@ std::optional<KeyFacts> TypedKeyOf(XDisplay* display, const void* event);
 // other event.
 int FocusChangeOf(const void* event, WindowId window);
 
+// From here on the connection hears of every change of the root window's properties
+// (PropertyNotify), beside what it heard of the root window before.
+void WatchRootProperties(XDisplay* display);
+// Whether `event` (an XEvent) tells that the root window's property `name` changed, came or went.
+bool RootPropertyChanged(XDisplay* display, const void* event, const char* name);
+
 // The window that has the keyboard focus; 0 for none.
 WindowId FocusedWindow(XDisplay* display);
 

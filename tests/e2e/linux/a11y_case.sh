@@ -2,7 +2,7 @@
 # Runs one end-to-end case of the Linux program on the accessibility bus: a11y_case.sh <case>.
 # Each case has its display, its session bus and its accessibility bus.
 # cases: a11y_tree a11y_events a11y_no_bus a11y_silent_bus a11y_bus_gone a11y_bus_stalls_at_auth
-# cases: a11y_bus_stalls_at_registration
+# cases: a11y_bus_stalls_at_registration a11y_late_bus
 source "$(dirname "$0")/lib.sh"
 
 readonly WALKER="$(dirname "$0")/atspi_walker.py"
@@ -134,6 +134,18 @@ case_a11y_bus_gone() {
   daemon=$(pgrep -P "$A11Y_PID" dbus-daemon) || fail "no accessibility bus daemon"
   kill "$daemon" "$A11Y_PID"
   poll $TIMEOUT bash -c "! kill -0 $daemon 2>/dev/null" || fail "the bus did not go"
+  window_works
+}
+
+# The accessibility bus starts after the program: the program hears of it on the root window.
+case_a11y_late_bus() {
+  install_a11y_app
+  start_session_bus
+  APP_ENV=(-u AT_SPI_BUS_ADDRESS)
+  start_app
+  module_not_loaded
+  start_a11y_bus
+  walker tree "$CAPTION" "${DURATIONS[@]}"
   window_works
 }
 
