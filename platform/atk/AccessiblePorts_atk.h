@@ -47,6 +47,7 @@ class IView {
   virtual bool Checked(std::size_t index) const = 0;
   // Picks the entry layout::kMenu[index] as a click would, once the call has returned.
   virtual void Pick(std::size_t index) = 0;
+  // The row's key and duration in words ("F3, 30 seconds"), and the seconds it shows.
   virtual std::string RowName(int row) const = 0;
   virtual std::string RowValue(int row) const = 0;
   virtual RowState State(int row) const = 0;

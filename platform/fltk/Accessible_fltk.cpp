@@ -60,6 +60,8 @@ Accessible::Accessible(const AccessibleRows& rows, FormWindow& window, const IAp
 }
 
 Accessible::~Accessible() {
+  window_.Menu().OnHighlighted(nullptr);
+  window_.Canvas().OnFirstDraw(nullptr);
   if (watching_) Fl::remove_system_handler(&Accessible::Event);
   Fl::remove_timeout(&Accessible::Look, this);
   Fl::remove_timeout(&Accessible::PickLater, this);
