@@ -18,6 +18,11 @@ AccessibleRows::AccessibleRows(const Form1Controls& controls) {
 
 std::wstring AccessibleRows::Name(int row) const { return keys_[Index(row)]->Caption(); }
 
+std::wstring AccessibleRows::SpokenName(int row) const {
+  const std::wstring duration = times_[Index(row)]->Tag();
+  return Shortcut(row) + L", " + duration + (duration == L"1" ? L" second" : L" seconds");
+}
+
 std::wstring AccessibleRows::Value(int row) const { return times_[Index(row)]->Caption(); }
 
 std::wstring AccessibleRows::Shortcut(int row) const { return L"F" + IntegerText(row + 1); }

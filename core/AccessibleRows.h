@@ -26,6 +26,9 @@ class AccessibleRows final : public IRowEvents {
 
   // The key label's text as shown: "F3  (30s)".
   std::wstring Name(int row) const;
+  // The name as a screen reader speaks it, with the words a synthesizer would guess at:
+  // "F3, 30 seconds".
+  std::wstring SpokenName(int row) const;
   // The seconds left as the time label shows them: "28", "0" once done.
   std::wstring Value(int row) const;
   RowState State(int row) const { return states_[Index(row)]; }

@@ -22,6 +22,9 @@ namespace {
 constexpr int kMaxRounds = 16;
 
 AtkObject* root = nullptr;
+class Bridge;
+Bridge* bridge = nullptr;  // the one bridge, while it runs
+gboolean ListenedTo(gpointer);
 
 AtkObject* Root() { return root; }
 const gchar* ToolkitName() { return "FLTK"; }
@@ -62,6 +65,9 @@ guint AddListener(GSignalEmissionHook hook, const gchar* eventType) {
   const GQuark detail = parts.size() > 3 ? g_quark_from_string(parts[3].c_str()) : 0;
   const gulong id = g_signal_add_emission_hook(signal, detail, hook, g_strdup(eventType), &g_free);
   listeners[nextListener] = Listener{signal, id};
+  // The bridge asks for a window's activation only once a screen reader listens for it: a
+  // window that took the focus before is announced then, from the loop.
+  if (std::string(eventType) == "Atk:AtkWindow:activate") (void)g_idle_add(&ListenedTo, nullptr);
   return nextListener++;
 }
 
@@ -72,6 +78,22 @@ void RemoveListener(guint id) {
   listeners.erase(it);
 }
 
+// The key-event listeners, as GTK keeps its key snoopers: a screen reader hears every key
+// before the window acts on it, and may keep it.
+struct KeyListener {
+  AtkKeySnoopFunc listener;
+  gpointer data;
+};
+std::map<guint, KeyListener> keyListeners;
+guint nextKeyListener = 1;
+
+guint AddKeyListener(AtkKeySnoopFunc listener, gpointer data) {
+  keyListeners[nextKeyListener] = KeyListener{listener, data};
+  return nextKeyListener++;
+}
+
+void RemoveKeyListener(guint id) { keyListeners.erase(id); }
+
 void InstallUtil() {
   auto* util = static_cast<AtkUtilClass*>(g_type_class_ref(atk_util_get_type()));
   util->get_root = &Root;
@@ -79,17 +101,24 @@ void InstallUtil() {
   util->get_toolkit_version = &ToolkitVersion;
   util->add_global_event_listener = &AddListener;
   util->remove_global_event_listener = &RemoveListener;
+  util->add_key_event_listener = &AddKeyListener;
+  util->remove_key_event_listener = &RemoveKeyListener;
+}
+
+void NotifyFocus(AtkObject* object, bool on) {
+  if (object != nullptr) atk_object_notify_state_change(object, ATK_STATE_FOCUSED, on);
 }
 
 class Bridge final : public a11y::IBridge {
  public:
-  Bridge(const a11y::IView& view, a11y::ILoop& loop) : view_(view), tree_(view), loop_(loop) {}
+  Bridge(a11y::IView& view, a11y::ILoop& loop) : view_(view), tree_(view), loop_(loop) {}
   // The bridge is left as it is: its leave-taking may wait on a bus that hangs, and closing
   // the connection as the process ends tells the bus all the same.
   ~Bridge() override {
     for (const auto& [fd, events] : watched_) loop_.Unwatch(fd);
     loop_.WakeIn(-1);
     root = nullptr;
+    bridge = nullptr;
     g_main_context_release(g_main_context_default());
   }
   Bridge(const Bridge&) = delete;
@@ -101,6 +130,7 @@ class Bridge final : public a11y::IBridge {
     root = tree_.Root();
     InstallUtil();
     if (atk_bridge_adaptor_init(nullptr, nullptr) != 0) return false;
+    bridge = this;
     Pump();
     return true;
   }
@@ -127,20 +157,91 @@ class Bridge final : public a11y::IBridge {
     Watch(0, 0);
   }
 
-  // A screen reader speaks the newly focused row, and a changed description of the focused
-  // row (Orca does; a value change it speaks only for a progress bar or a slider). The
-  // description is cleared at the restart so that the next zero changes it again.
-  void RowRestarted(int row, int previous) override {
-    tree_.Describe(row, std::string());
-    if (previous >= 0 && previous != row)
-      atk_object_notify_state_change(tree_.Row(previous), ATK_STATE_FOCUSED, FALSE);
-    atk_object_notify_state_change(tree_.Row(row), ATK_STATE_FOCUSED, TRUE);
+  bool Key(const a11y::KeyEvent& key) override {
+    AtkKeyEventStruct event{};
+    event.type = key.press ? ATK_KEY_EVENT_PRESS : ATK_KEY_EVENT_RELEASE;
+    event.state = key.state;
+    event.keyval = key.symbol;
+    std::string text = key.text;
+    event.length = static_cast<gint>(text.size());
+    event.string = text.data();
+    event.keycode = static_cast<guint16>(key.keycode);
+    event.timestamp = key.time;
+    // A listener may take itself off while it is told.
+    const std::map<guint, KeyListener> now = keyListeners;
+    bool taken = false;
+    for (const auto& [id, listener] : now)
+      if (keyListeners.count(id) != 0 && listener.listener(&event, listener.data) != 0)
+        taken = true;
+    Pump();
+    return taken;
+  }
+
+  // The window took the focus before a screen reader listened for it.
+  void AnnounceIfActive() {
+    if (view_.Active()) Activated(true);
+  }
+
+  // The frame's activation, then the focus inside it: a screen reader speaks the window's
+  // caption and the object that has the focus.
+  void Activated(bool active) override {
+    Focus& focus = tree_.Focused();
+    if (focus.active == active) return;
+    if (!active) NotifyFocus(tree_.FocusedObject(), false);
+    focus.active = active;
+    atk_object_notify_state_change(tree_.Frame(), ATK_STATE_ACTIVE, active);
+    g_signal_emit_by_name(tree_.Frame(), active ? "activate" : "deactivate");
+    if (active) NotifyFocus(tree_.FocusedObject(), true);
     Pump();
   }
 
+  // A screen reader speaks the newly focused row; the row that already has the focus tells of
+  // its restart as a changed description (Orca speaks that of the object with the focus; a
+  // value change it speaks only for a progress bar or a slider). A key while the window is not
+  // active (the hook library's) changes the value alone: the focus is where the keyboard is.
+  void RowRestarted(int row, int previous) override {
+    const Focus& focus = tree_.Focused();
+    if (focus.active && focus.highlighted < 0) {
+      if (previous == row) {
+        // Cleared at once, so that the next restart changes it again.
+        tree_.Describe(row, view_.RowValue(row));
+        tree_.Describe(row, std::string());
+      } else {
+        NotifyFocus(previous >= 0 ? tree_.Row(previous) : tree_.List(), false);
+        NotifyFocus(tree_.Row(row), true);
+      }
+    }
+    Pump();
+  }
+
+  // A row at zero is told as a notification, which a screen reader speaks whatever has the
+  // focus, even another program: the row's name and its value, once. Nothing takes the focus.
   void RowFinished(int row) override {
     g_object_notify(static_cast<GObject*>(static_cast<void*>(tree_.Row(row))), "accessible-value");
-    tree_.Describe(row, view_.RowValue(row));
+    Focus& focus = tree_.Focused();
+    if (focus.noticeShown) {
+      focus.noticeShown = false;
+      atk_object_notify_state_change(tree_.Notice(), ATK_STATE_SHOWING, FALSE);
+    }
+    focus.noticeName = view_.RowName(row);
+    focus.noticeText = view_.RowValue(row);
+    g_object_notify(static_cast<GObject*>(static_cast<void*>(tree_.Notice())), "accessible-name");
+    focus.noticeShown = true;
+    atk_object_notify_state_change(tree_.Notice(), ATK_STATE_SHOWING, TRUE);
+    Pump();
+  }
+
+  // The focus follows the highlight through the open menu, and goes back where it was once
+  // the menu has closed.
+  void Highlighted(int index) override {
+    Focus& focus = tree_.Focused();
+    if (focus.highlighted == index) return;
+    AtkObject* before = tree_.FocusedObject();
+    focus.highlighted = index;
+    AtkObject* now = tree_.FocusedObject();
+    if (before == now) return;
+    NotifyFocus(before, false);
+    NotifyFocus(now, true);
     Pump();
   }
 
@@ -174,12 +275,17 @@ class Bridge final : public a11y::IBridge {
     loop_.WakeIn(timeout);
   }
 
-  const a11y::IView& view_;
+  a11y::IView& view_;
   Tree tree_;
   a11y::ILoop& loop_;
   std::vector<GPollFD> fds_ = std::vector<GPollFD>(8);
   std::map<int, gushort> watched_;  // each descriptor with what it waits for
 };
+
+gboolean ListenedTo(gpointer) {
+  if (bridge != nullptr) bridge->AnnounceIfActive();
+  return G_SOURCE_REMOVE;
+}
 
 }  // namespace
 }  // namespace sorvane::atk

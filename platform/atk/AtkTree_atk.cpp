@@ -47,7 +47,12 @@ const gchar* Name(AtkObject* object) {
         node.name = view.EntryCaption(static_cast<std::size_t>(node.index));
         break;
       case Kind::Row:
-        node.name = view.RowName(node.index);
+        // With the time in it, as a toolkit names a list's row by the labels in it: what a
+        // screen reader says of the row, and reads again when asked, is the time now.
+        node.name = view.RowName(node.index) + ", " + view.RowValue(node.index);
+        break;
+      case Kind::Notice:
+        node.name = node.focus->noticeName;
         break;
       case Kind::MenuBar:
       case Kind::Separator:
@@ -60,7 +65,15 @@ const gchar* Name(AtkObject* object) {
 
 const gchar* Description(AtkObject* object) {
   const Node& node = *NodeOf(object);
+  if (node.kind == Kind::Notice) return node.focus->noticeText.c_str();
   return node.kind == Kind::Row ? node.description.c_str() : nullptr;
+}
+
+// The menu's texts are Japanese; the rest is the program's own, in the desktop's language.
+const gchar* Locale(AtkObject* object) {
+  const Node& node = *NodeOf(object);
+  if (node.kind != Kind::Menu && node.kind != Kind::MenuEntry) return nullptr;
+  return node.focus->language.c_str();
 }
 
 gint ChildCount(AtkObject* object) { return static_cast<gint>(NodeOf(object)->children.size()); }
@@ -76,41 +89,57 @@ gint IndexInParent(AtkObject* object) {
   return node.parent != nullptr ? node.indexInParent : -1;
 }
 
-// Every object shows while the window does; only a row takes the focus, the one last restarted.
+// Every object shows while the window does, the notice only once it has spoken; the focus rests
+// on one object, and only while the window is active (Tree::FocusedObject).
 AtkStateSet* RefStates(AtkObject* object) {
   AtkStateSet* states = atk_state_set_new();
   (void)Caught(0, [&] {
     const Node& node = *NodeOf(object);
     const a11y::IView& view = *node.view;
+    const Focus& focus = *node.focus;
     if (node.kind == Kind::Application) return 0;
     atk_state_set_add_state(states, ATK_STATE_ENABLED);
     atk_state_set_add_state(states, ATK_STATE_SENSITIVE);
-    if (view.Shown()) {
+    if (view.Shown() && (node.kind != Kind::Notice || focus.noticeShown)) {
       atk_state_set_add_state(states, ATK_STATE_VISIBLE);
       atk_state_set_add_state(states, ATK_STATE_SHOWING);
     }
+    const bool menuOpen = focus.highlighted >= 0;
     switch (node.kind) {
       case Kind::Frame:
-        if (view.Active()) atk_state_set_add_state(states, ATK_STATE_ACTIVE);
+        if (focus.active) atk_state_set_add_state(states, ATK_STATE_ACTIVE);
         break;
+      case Kind::Menu:
       case Kind::MenuEntry:
+        atk_state_set_add_state(states, ATK_STATE_SELECTABLE);
+        if (focus.active && focus.highlighted == node.index) {
+          atk_state_set_add_state(states, ATK_STATE_FOCUSED);
+          atk_state_set_add_state(states, ATK_STATE_SELECTED);
+        }
+        if (node.kind == Kind::Menu && menuOpen)
+          atk_state_set_add_state(states, ATK_STATE_EXPANDED);
         if (layout::kMenu[static_cast<std::size_t>(node.index)].checkable) {
           atk_state_set_add_state(states, ATK_STATE_CHECKABLE);
           if (view.Checked(static_cast<std::size_t>(node.index)))
             atk_state_set_add_state(states, ATK_STATE_CHECKED);
         }
         break;
+      case Kind::Rows:
+        atk_state_set_add_state(states, ATK_STATE_FOCUSABLE);
+        if (focus.active && !menuOpen && view.Current() < 0)
+          atk_state_set_add_state(states, ATK_STATE_FOCUSED);
+        break;
       case Kind::Row:
         atk_state_set_add_state(states, ATK_STATE_FOCUSABLE);
-        if (view.Current() == node.index) atk_state_set_add_state(states, ATK_STATE_FOCUSED);
+        if (focus.active && !menuOpen && view.Current() == node.index)
+          atk_state_set_add_state(states, ATK_STATE_FOCUSED);
         if (view.State(node.index) == RowState::Running)
           atk_state_set_add_state(states, ATK_STATE_BUSY);
         break;
       case Kind::Application:
       case Kind::MenuBar:
-      case Kind::Menu:
       case Kind::Separator:
-      case Kind::Rows:
+      case Kind::Notice:
         break;
     }
     return 0;
@@ -162,6 +191,7 @@ a11y::ScreenRect ScreenRectOf(const Node& node) {
     case Kind::Application:
     case Kind::MenuEntry:
     case Kind::Separator:
+    case Kind::Notice:
       break;
   }
   return {0, 0, 0, 0};
@@ -216,6 +246,7 @@ void InitClass(gpointer klass, gpointer) {
   object->get_index_in_parent = &IndexInParent;
   object->ref_state_set = &RefStates;
   object->get_attributes = &Attributes;
+  object->get_object_locale = &Locale;
 }
 
 void InitComponent(gpointer iface, gpointer) {
@@ -228,7 +259,28 @@ void InitValue(gpointer iface, gpointer) {
   value->get_value_and_text = &ValueAndText;
 }
 
-// Every object is a component; a row is a value besides.
+// A menu entry's one action is the click that picks it; the program carries it out once the
+// call has returned, as it does a click.
+gboolean DoAction(AtkAction* action, gint i) {
+  return Caught<gboolean>(FALSE, [action, i]() -> gboolean {
+    Node& node = *NodeOf(action);
+    if (i != 0) return FALSE;
+    node.view->Pick(static_cast<std::size_t>(node.index));
+    return TRUE;
+  });
+}
+gint ActionCount(AtkAction*) { return 1; }
+const gchar* ActionName(AtkAction*, gint i) { return i == 0 ? "click" : nullptr; }
+
+void InitAction(gpointer iface, gpointer) {
+  auto* action = static_cast<AtkActionIface*>(iface);
+  action->do_action = &DoAction;
+  action->get_n_actions = &ActionCount;
+  action->get_name = &ActionName;
+}
+
+// Every object is a component; a row is a value besides, a menu entry an action, the frame a
+// window (whose activation a screen reader announces).
 GType ObjectType() {
   static const GType type = [] {
     GTypeInfo info{};
@@ -260,6 +312,46 @@ GType RowType() {
   return type;
 }
 
+GType SubType(const char* name, GType iface, GInterfaceInitFunc init) {
+  GTypeInfo info{};
+  info.class_size = sizeof(ObjectClass);
+  info.instance_size = sizeof(Object);
+  const GType t = g_type_register_static(ObjectType(), name, &info, GTypeFlags{});
+  GInterfaceInfo added{};
+  added.interface_init = init;
+  g_type_add_interface_static(t, iface, &added);
+  return t;
+}
+
+GType EntryType() {
+  static const GType type = SubType("SorvaneAccessibleEntry", atk_action_get_type(), &InitAction);
+  return type;
+}
+
+GType FrameType() {
+  static const GType type = SubType("SorvaneAccessibleFrame", atk_window_get_type(), nullptr);
+  return type;
+}
+
+GType TypeOf(Kind kind) {
+  switch (kind) {
+    case Kind::Row:
+      return RowType();
+    case Kind::Menu:
+    case Kind::MenuEntry:
+      return EntryType();
+    case Kind::Frame:
+      return FrameType();
+    case Kind::Application:
+    case Kind::MenuBar:
+    case Kind::Separator:
+    case Kind::Rows:
+    case Kind::Notice:
+      break;
+  }
+  return ObjectType();
+}
+
 AtkRole RoleOf(Kind kind) {
   switch (kind) {
     case Kind::Application:
@@ -278,15 +370,18 @@ AtkRole RoleOf(Kind kind) {
       return ATK_ROLE_LIST;
     case Kind::Row:
       return ATK_ROLE_LIST_ITEM;
+    case Kind::Notice:
+      return ATK_ROLE_NOTIFICATION;
   }
   return ATK_ROLE_UNKNOWN;
 }
 
 }  // namespace
 
-Tree::Tree(const a11y::IView& view) : view_(view) {
+Tree::Tree(a11y::IView& view) : view_(view) {
+  focus_.language = view.TextLanguage();
   root_ = Add(Kind::Application, 0, nullptr);
-  Node* frame = Add(Kind::Frame, 0, root_);
+  Node* frame = frame_ = Add(Kind::Frame, 0, root_);
   Node* bar = Add(Kind::MenuBar, 0, frame);
   Node* parent = bar;
   for (std::size_t i = 0; i < layout::kMenu.size(); ++i) {
@@ -302,8 +397,16 @@ Tree::Tree(const a11y::IView& view) : view_(view) {
     if (opensSubmenu) parent = node;
     entries_.push_back(node);
   }
-  Node* list = Add(Kind::Rows, 0, frame);
+  Node* list = list_ = Add(Kind::Rows, 0, frame);
   for (int row = 0; row < layout::kRows; ++row) rows_.push_back(Add(Kind::Row, row, list));
+  notice_ = Add(Kind::Notice, 0, frame);
+}
+
+AtkObject* Tree::FocusedObject() const {
+  if (!focus_.active) return nullptr;
+  if (focus_.highlighted >= 0) return Entry(static_cast<std::size_t>(focus_.highlighted));
+  const int row = view_.Current();
+  return row >= 0 ? Row(row) : list_->object;
 }
 
 Tree::~Tree() {
@@ -322,8 +425,8 @@ Node* Tree::Add(Kind kind, int index, Node* parent) {
   node->kind = kind;
   node->index = index;
   node->view = &view_;
-  auto* object =
-      static_cast<Object*>(g_object_new(kind == Kind::Row ? RowType() : ObjectType(), nullptr));
+  node->focus = &focus_;
+  auto* object = static_cast<Object*>(g_object_new(TypeOf(kind), nullptr));
   object->node = node.get();
   node->object = &object->parent;
   atk_object_set_role(node->object, RoleOf(kind));

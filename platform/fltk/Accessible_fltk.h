@@ -24,9 +24,10 @@ class Accessible final : public IRowEvents, private a11y::IView, private a11y::I
   Accessible(const Accessible&) = delete;
   Accessible& operator=(const Accessible&) = delete;
 
-  // Looks for the accessibility bus that the desktop announces, from the loop once the window
-  // has drawn. Returns at once: an announced bus is asked whether it answers, and the bridge
-  // starts once it does. A bus that stays silent, refuses or goes is left alone.
+  // Looks for the accessibility bus that the desktop announces, from the loop as it starts, and
+  // again whenever the announcement on the root window changes until the bridge has started.
+  // Returns at once: an announced bus is asked whether it answers, and the bridge starts once it
+  // does and the window has drawn. A bus that stays silent, refuses or goes is left alone.
   void Start();
   // The check mark of the entry layout::kMenu[index] was switched.
   void CheckedChanged(std::size_t index);
@@ -36,7 +37,13 @@ class Accessible final : public IRowEvents, private a11y::IView, private a11y::I
 
  private:
   static void Look(void* data);
+  static void LoadLater(void* data);
+  // Loads the module and starts the bridge, once.
   void Load();
+  // Every X event before FLTK sees it: the window's keys, handed to the module first (1 when
+  // a screen reader took one, which FLTK then never sees), and the window's focus.
+  static int Event(void* event, void* data);
+  static void PickLater(void* data);
   static void Wake(void* data);
   static void Ready(int fd, void* data);
 
@@ -44,11 +51,13 @@ class Accessible final : public IRowEvents, private a11y::IView, private a11y::I
   std::string Caption() const override;
   bool Shown() const override;
   bool Active() const override;
+  std::string TextLanguage() const override { return "ja"; }
   a11y::ScreenRect Frame() const override;
   a11y::ScreenRect MenuBar() const override;
   a11y::ScreenRect Rows() const override;
   std::string EntryCaption(std::size_t index) const override;
   bool Checked(std::size_t index) const override;
+  void Pick(std::size_t index) override;
   std::string RowName(int row) const override;
   std::string RowValue(int row) const override;
   RowState State(int row) const override { return rows_.State(row); }
@@ -70,6 +79,11 @@ class Accessible final : public IRowEvents, private a11y::IView, private a11y::I
   posix::UniqueLibrary module_;
   std::unique_ptr<a11y::IBridge> bridge_;
   int focused_ = -1;
+  int toPick_ = -1;  // the entry an accessible action picks once its call has returned
+  bool watching_ = false;
+  bool drawn_ = false;     // the window's first frame is drawn
+  bool answered_ = false;  // the bus answered
+  bool loaded_ = false;
 };
 
 }  // namespace sorvane::fltk

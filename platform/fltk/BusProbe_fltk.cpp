@@ -1,5 +1,6 @@
-// A D-Bus server's first answer heard through FLTK's loop: a non-blocking connection, the
-// EXTERNAL authentication as every D-Bus client opens, and a time limit.
+// A D-Bus server's first answers heard through FLTK's loop: a non-blocking connection, the
+// EXTERNAL authentication as every D-Bus client opens, the registration (Hello), and a time
+// limit.
 #include "platform/fltk/BusProbe_fltk.h"
 
 #include <FL/Fl.H>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -53,6 +55,49 @@ std::string Authentication() {
   }
   return std::string(1, '\0') + "AUTH EXTERNAL " + hex + "\r\n";
 }
+
+void Append32(std::string& bytes, std::uint32_t value) {
+  for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>((value >> shift) & 0xff);
+}
+
+void Pad(std::string& bytes, std::size_t alignment) {
+  while (bytes.size() % alignment != 0) bytes += '\0';
+}
+
+// The first call every client makes once authenticated, as D-Bus marshals it (little-endian):
+// the bus's Hello, which registers the connection. The bridge makes it waiting without a time
+// limit, so it is made here first, where waiting costs nothing.
+std::string Hello() {
+  std::string message = {'l', 1, 0, 1};  // a method call, no flags, version 1
+  Append32(message, 0);                  // no body
+  Append32(message, 1);                  // the serial
+  Append32(message, 0);                  // the header fields' length, set below
+  const std::size_t fieldsStart = message.size();
+  const auto field = [&message](char code, char type, const std::string& value) {
+    Pad(message, 8);
+    message += code;
+    message += '\1';
+    message += type;
+    message += '\0';
+    Pad(message, 4);
+    Append32(message, static_cast<std::uint32_t>(value.size()));
+    message += value;
+    message += '\0';
+  };
+  field(1, 'o', "/org/freedesktop/DBus");
+  field(6, 's', "org.freedesktop.DBus");
+  field(2, 's', "org.freedesktop.DBus");
+  field(3, 's', "Hello");
+  const auto length = static_cast<std::uint32_t>(message.size() - fieldsStart);
+  for (int i = 0; i < 4; ++i)
+    message[12 + static_cast<std::size_t>(i)] = static_cast<char>((length >> (8 * i)) & 0xff);
+  Pad(message, 8);
+  return message;
+}
+
+// A message's type, from the second byte of its header.
+constexpr char kMethodReturn = 2;
+constexpr std::size_t kHeaderBytes = 16;
 
 }  // namespace
 
@@ -123,11 +168,29 @@ void BusProbe::Readable(int, void* data) {
     return;
   }
   self->reply_.append(buffer, static_cast<std::size_t>(got));
+  if (self->registering_) {
+    // The first message the bus sends is its reply to Hello.
+    if (self->reply_.size() >= kHeaderBytes) self->Finish(self->reply_[1] == kMethodReturn);
+    return;
+  }
   const std::size_t end = self->reply_.find("\r\n");
-  if (end != std::string::npos)
-    self->Finish(self->reply_.rfind("OK ", 0) == 0);
-  else if (self->reply_.size() > kMaxReply)
+  if (end == std::string::npos) {
+    if (self->reply_.size() > kMaxReply) self->Finish(false);
+    return;
+  }
+  if (self->reply_.rfind("OK ", 0) != 0) {
     self->Finish(false);
+    return;
+  }
+  // Authenticated: the connection begins, and registers.
+  self->registering_ = true;
+  self->reply_.erase(0, end + 2);
+  const std::string begin = "BEGIN\r\n" + Hello();
+  if (send(self->socket_.Get(), begin.data(), begin.size(), MSG_NOSIGNAL) !=
+      static_cast<ssize_t>(begin.size()))
+    self->Finish(false);
+  else if (self->reply_.size() >= kHeaderBytes)
+    self->Finish(self->reply_[1] == kMethodReturn);
 }
 
 void BusProbe::TimedOut(void* data) { static_cast<BusProbe*>(data)->Finish(false); }

@@ -1,5 +1,5 @@
 // Whether the D-Bus server at an address answers, found out without ever waiting for it: the
-// program's loop hears the reply to an authentication or gives up.
+// program's loop hears the replies to an authentication and a registration, or gives up.
 #pragma once
 
 #include <functional>
@@ -16,9 +16,10 @@ std::string SocketOfAddress(const std::string& address);
 class BusProbe {
  public:
   using Done = std::function<void(bool answered)>;
-  // Connects to the server at `address`, offers the EXTERNAL authentication and calls `done`
-  // from the loop once: true when the server accepted, false when it refused, closed, cannot be
-  // reached or stayed silent for `seconds`. Nothing is called once the probe has gone.
+  // Connects to the server at `address`, offers the EXTERNAL authentication, registers with
+  // the bus (Hello) and calls `done` from the loop once: true when the server accepted both,
+  // false when it refused, closed, cannot be reached or stayed silent at either for `seconds`
+  // in all. Nothing is called once the probe has gone.
   BusProbe(const std::string& address, double seconds, Done done);
   ~BusProbe();
   BusProbe(const BusProbe&) = delete;
@@ -31,6 +32,7 @@ class BusProbe {
 
   posix::UniqueFd socket_;
   std::string reply_;
+  bool registering_ = false;  // authenticated, the reply to Hello awaited
   Done done_;
 };
 

@@ -84,6 +84,11 @@ void LabelCanvas::draw() {
   for (const fltk::Label& label : labels_)
     if (Overlap(label.DeviceRect(), cx - x(), cy - y(), cw, ch)) label.Draw(x(), y());
   fl_pop_clip();
+  if (firstDraw_) {
+    const std::function<void()> drawn = std::move(firstDraw_);
+    firstDraw_ = nullptr;
+    drawn();
+  }
 }
 
 }  // namespace sorvane::fltk

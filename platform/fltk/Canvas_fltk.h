@@ -5,6 +5,7 @@
 #include <FL/Fl_Widget.H>
 
 #include <array>
+#include <functional>
 
 #include "core/Layout.h"
 #include "core/Ports.h"
@@ -32,6 +33,8 @@ class LabelCanvas : public Fl_Widget {
   // Schedules a repaint of this rectangle, in the client area's device pixels, only.
   void DamageClient(const layout::LabelRect& rect);
   void draw() override;
+  // Runs once, when the canvas has drawn for the first time.
+  void OnFirstDraw(std::function<void()> drawn) { firstDraw_ = std::move(drawn); }
 
  private:
   static constexpr int kLabelCount = static_cast<int>(layout::kLabelStyles.size()) * layout::kRows;
@@ -39,6 +42,7 @@ class LabelCanvas : public Fl_Widget {
   int dpi_;
   BackgroundImage background_;  // device pixels
   bool persistent_ = false;
+  std::function<void()> firstDraw_;
 };
 
 }  // namespace sorvane::fltk

@@ -48,12 +48,15 @@ class MainWindow : public Fl_Double_Window {
  public:
   MainWindow(int width, int height) : Fl_Double_Window(width, height) {}
   FormWindow::KeyDown keyDown;
+  std::function<void()> openMenu;
 
   int handle(int event) override {
     if (event == FL_KEYBOARD || event == FL_SHORTCUT) {
       // By the key rather than the symbol FLTK gives: with Ctrl+Alt the keyboard map makes a
       // function key the switch to a console, which the hook library forwards as the key.
       const int function = FunctionKeyPressed();
+      const int key = Fl::event_key();
+      altAlone_ = event == FL_KEYBOARD && (key == FL_Alt_L || key == FL_Alt_R);
       if (function >= 0) {
         const std::int16_t code = keys::FunctionKey(function);
         const std::int16_t shift = ShiftState();
@@ -62,11 +65,37 @@ class MainWindow : public Fl_Double_Window {
         });
         return 1;
       }
+      // The Menu key opens the menu, as Alt alone does once released.
+      if (event == FL_KEYBOARD && key == FL_Menu) {
+        OpenMenu();
+        return 1;
+      }
       // No other key means anything here; above all, Escape does not close the window.
-      if (event == FL_KEYBOARD || Fl::event_key() == FL_Escape) return 1;
+      if (event == FL_KEYBOARD || key == FL_Escape) return 1;
     }
+    // Alt pressed and released with nothing between opens the menu, as on Windows.
+    if (event == FL_KEYUP) {
+      const int key = Fl::event_key();
+      const bool tapped = altAlone_ && (key == FL_Alt_L || key == FL_Alt_R);
+      altAlone_ = false;
+      if (tapped) {
+        OpenMenu();
+        return 1;
+      }
+    }
+    if (event == FL_PUSH || event == FL_UNFOCUS) altAlone_ = false;
     return Fl_Double_Window::handle(event);
   }
+
+ private:
+  void OpenMenu() {
+    altAlone_ = false;
+    Guarded([this] {
+      if (openMenu) openMenu();
+    });
+  }
+
+  bool altAlone_ = false;
 };
 
 FormWindow::FormWindow(MenuBar::Click onMenu, int dpi)
@@ -82,6 +111,7 @@ FormWindow::FormWindow(MenuBar::Click onMenu, int dpi)
   menu_ = std::make_unique<MenuBar>(width_, menuHeight, dpi, std::move(onMenu));
   canvas_ = new LabelCanvas(0, menuHeight, dpi);
   window_->end();
+  window_->openMenu = [this] { menu_->Open(); };
   window_->resizable(nullptr);
   window_->size_range(width_, height_, width_, height_);
   window_->callback(&FormWindow::CloseBox, this);

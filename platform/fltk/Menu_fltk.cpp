@@ -14,19 +14,44 @@
 #include "platform/posix/Utf8_posix.h"
 
 namespace sorvane::fltk {
+
+// The bar, which tells its owner when a menu it opened has closed.
+class MenuBar::Bar : public Fl_Menu_Bar {
+ public:
+  Bar(MenuBar& owner, int width, int height) : Fl_Menu_Bar(0, 0, width, height), owner_(owner) {}
+  int handle(int event) override {
+    // A click or a shortcut runs the menu's own loop and returns once the menu has closed.
+    const int handled = Fl_Menu_Bar::handle(event);
+    if (event == FL_PUSH || event == FL_SHORTCUT) Guarded([this] { owner_.Closed(); });
+    return handled;
+  }
+
+ private:
+  MenuBar& owner_;
+};
+
 namespace {
 
-// FLTK puts a fixed 4 pixels between a drop-down's entries. At a larger scale the entries'
-// captions are drawn as a label type of our own, measured as much taller as the gap grows.
+// FLTK puts a fixed 4 pixels between a drop-down's entries. The entries' captions are drawn as a
+// label type of our own, measured as much taller as the gap grows at a larger scale; drawing
+// one tells the bar which entry the open menu highlights, which FLTK keeps to itself.
 constexpr int kEntryGap = 4;
-constexpr Fl_Labeltype kScaledCaption = FL_FREE_LABELTYPE;
+constexpr Fl_Labeltype kCaption = FL_FREE_LABELTYPE;
 int extraGap = 0;
+MenuBar* drawing = nullptr;  // the one menu bar, whose captions these are
 
+}  // namespace
+
+// FLTK draws a highlighted entry's caption in the colour that contrasts with the selection's;
+// every other one in the bar's text colour.
 void DrawCaption(const Fl_Label* label, int x, int y, int w, int h, Fl_Align align) {
   fl_font(label->font, label->size);
   fl_color(label->color);
   fl_draw(label->value, x, y, w, h, align, label->image);
+  if (drawing != nullptr) drawing->Drawn(label->value, label->color != drawing->bar_->textcolor());
 }
+
+namespace {
 
 void MeasureCaption(const Fl_Label* label, int& w, int& h) {
   fl_font(label->font, label->size);
@@ -98,12 +123,13 @@ void MenuItem::SetChecked(bool on) {
 }
 
 MenuBar::MenuBar(int width, int height, int dpi, Click onClick)
-    : onClick_(std::move(onClick)), bar_(0, 0, width, height) {
+    : onClick_(std::move(onClick)), bar_(std::make_unique<Bar>(*this, width, height)) {
   const Fl_Fontsize fontSize = FontSizeAt(dpi);
   extraGap = layout::ToDevice(kEntryGap, dpi) - kEntryGap;
-  if (extraGap > 0) Fl::set_labeltype(kScaledCaption, &DrawCaption, &MeasureCaption);
-  bar_.textsize(fontSize);
-  bar_.box(RaisedBoxAt(dpi));
+  Fl::set_labeltype(kCaption, &DrawCaption, &MeasureCaption);
+  drawing = this;
+  bar_->textsize(fontSize);
+  bar_->box(RaisedBoxAt(dpi));
   std::size_t next = 0;
   int level = 0;
   for (std::size_t i = 0; i < layout::kMenu.size(); ++i) {
@@ -125,7 +151,7 @@ MenuBar::MenuBar(int width, int height, int dpi, Click onClick)
     item.callback_ = &MenuBar::Picked;
     item.user_data_ = this;
     item.labelsize_ = fontSize;
-    if (extraGap > 0) item.labeltype_ = kScaledCaption;
+    item.labeltype_ = kCaption;
     const bool opensSubmenu =
         i + 1 < layout::kMenu.size() && layout::kMenu[i + 1].level > entry.level;
     if (opensSubmenu) {
@@ -136,14 +162,61 @@ MenuBar::MenuBar(int width, int height, int dpi, Click onClick)
     }
     if (entry.checkable) item.flags |= FL_MENU_TOGGLE;
     ids_[next] = entry.id;
-    entries_[i].Attach(bar_, item);
+    entries_[i].Attach(*bar_, item);
     ++next;
   }
   while (level > 0) {
     items_[next++] = Fl_Menu_Item{};
     --level;
   }
-  bar_.menu(items_.data());
+  bar_->menu(items_.data());
+}
+
+MenuBar::~MenuBar() {
+  Fl::remove_timeout(&MenuBar::TellHighlight, this);
+  drawing = nullptr;
+}
+
+void MenuBar::Open() {
+  if (DropDownOpen()) return;
+  // As FLTK opens it for a shortcut of its first title.
+  const Fl_Menu_Item* picked = items_[0].pulldown(bar_->x(), bar_->y(), bar_->w(), bar_->h(),
+                                                  &items_[0], bar_.get(), nullptr, 1);
+  bar_->picked(picked);
+  Closed();
+}
+
+void MenuBar::Pick(std::size_t index) { onClick_(layout::kMenu[index].id); }
+
+void MenuBar::Drawn(const char* text, bool highlighted) {
+  // The bar draws its titles plain whatever the menu does; only a highlight tells.
+  if (!highlighted || !DropDownOpen()) return;
+  for (std::size_t i = 0; i < captions_.size(); ++i) {
+    if (captions_[i].empty() || captions_[i].c_str() != text) continue;
+    if (highlight_ != static_cast<int>(i)) {
+      highlight_ = static_cast<int>(i);
+      // Told from the loop, not from inside the drawing.
+      Fl::add_timeout(0.0, &MenuBar::TellHighlight, this);
+    }
+    return;
+  }
+}
+
+void MenuBar::TellHighlight(void* data) {
+  auto* self = static_cast<MenuBar*>(data);
+  Guarded([self] {
+    if (self->highlight_ == self->told_ || !DropDownOpen()) return;
+    self->told_ = self->highlight_;
+    if (self->highlighted_) self->highlighted_(self->told_);
+  });
+}
+
+void MenuBar::Closed() {
+  Fl::remove_timeout(&MenuBar::TellHighlight, this);
+  highlight_ = -1;
+  if (told_ == -1) return;
+  told_ = -1;
+  if (highlighted_) highlighted_(-1);
 }
 
 void MenuBar::OnChecked(const std::function<void(std::size_t index)>& checked) {

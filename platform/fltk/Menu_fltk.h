@@ -7,6 +7,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -40,9 +41,11 @@ class MenuItem : public IMenuItem {
 class MenuBar {
  public:
   using Click = std::function<void(layout::MenuId)>;
+  using Highlight = std::function<void(int index)>;
   // A one-line menu bar across the top of the window, its entries and their drop-down drawn at
   // `dpi`; `onClick` runs for every pick.
   MenuBar(int width, int height, int dpi, Click onClick);
+  ~MenuBar();
   MenuBar(const MenuBar&) = delete;
   MenuBar& operator=(const MenuBar&) = delete;
 
@@ -50,9 +53,23 @@ class MenuBar {
   IMenuItem* ItemAt(std::size_t index) { return &entries_[index]; }
   // Runs with the entry's index in layout::kMenu whenever the core sets a check mark.
   void OnChecked(const std::function<void(std::size_t index)>& checked);
+  // Runs with the index in layout::kMenu of the entry the open menu highlights, as it draws
+  // it, and with -1 once the menu has closed.
+  void OnHighlighted(Highlight highlighted) { highlighted_ = std::move(highlighted); }
+  // Opens the menu from the keyboard, its first title highlighted, and returns once it has
+  // closed; the arrows, Enter and Escape work it as in a click-opened one.
+  void Open();
+  // Picks the entry layout::kMenu[index] as a click on it would.
+  void Pick(std::size_t index);
 
  private:
+  class Bar;
   static void Picked(Fl_Widget* widget, void* data);
+  static void TellHighlight(void* data);
+  friend void DrawCaption(const Fl_Label* label, int x, int y, int w, int h, Fl_Align align);
+  // An entry was drawn, highlighted or not, its caption `text`.
+  void Drawn(const char* text, bool highlighted);
+  void Closed();
 
   // One FLTK item per entry that is not a separator, the submenu's end marker and the
   // array's end marker.
@@ -62,7 +79,10 @@ class MenuBar {
   std::array<MenuItem, layout::kMenu.size()> entries_;
   std::array<layout::MenuId, kItems> ids_{};
   Click onClick_;
-  Fl_Menu_Bar bar_;
+  Highlight highlighted_;
+  int highlight_ = -1;  // the entry drawn highlighted last while the menu is open
+  int told_ = -1;       // what highlighted_ was last given
+  std::unique_ptr<Bar> bar_;
 };
 
 }  // namespace sorvane::fltk

@@ -7,6 +7,7 @@
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <unistd.h>
 
@@ -88,6 +89,64 @@ std::string RootText(Display* display, const char* name, std::size_t limit) {
   if (status == Success && data != nullptr && format == 8)
     text.assign(static_cast<const char*>(static_cast<void*>(data)), items);
   return text;
+}
+
+std::optional<KeyFacts> TypedKeyOf(Display* display, const void* event) {
+  const auto* xevent = static_cast<const XEvent*>(event);
+  if (xevent == nullptr || (xevent->type != KeyPress && xevent->type != KeyRelease) ||
+      xevent->xkey.send_event)
+    return std::nullopt;
+  XKeyEvent key = xevent->xkey;
+  key.display = display;
+  KeyFacts facts;
+  facts.press = xevent->type == KeyPress;
+  char typed[32];
+  KeySym symbol = NoSymbol;
+  const int length = XLookupString(&key, typed, sizeof typed, &symbol, nullptr);
+  facts.symbol = symbol;
+  facts.state = key.state;
+  facts.keycode = key.keycode;
+  // XLookupString gives Latin-1; a control character types nothing a reader would echo.
+  for (int i = 0; i < length; ++i) {
+    const auto c = static_cast<unsigned char>(typed[i]);
+    if (c < 0x20 || c == 0x7f) continue;
+    if (c < 0x80) {
+      facts.text += static_cast<char>(c);
+    } else {
+      facts.text += static_cast<char>(0xc0 | (c >> 6));
+      facts.text += static_cast<char>(0x80 | (c & 0x3f));
+    }
+  }
+  facts.time = key.time;
+  facts.window = key.window;
+  return facts;
+}
+
+int FocusChangeOf(const void* event, WindowId window) {
+  const auto* xevent = static_cast<const XEvent*>(event);
+  if (xevent == nullptr || (xevent->type != FocusIn && xevent->type != FocusOut)) return -1;
+  const XFocusChangeEvent& focus = xevent->xfocus;
+  if (focus.window != window || focus.detail == NotifyPointer || focus.detail == NotifyInferior)
+    return -1;
+  // The grabs of a drop-down's own loop move no focus between windows.
+  if (focus.mode == NotifyGrab || focus.mode == NotifyUngrab) return -1;
+  return xevent->type == FocusIn ? 1 : 0;
+}
+
+void WatchRootProperties(Display* display) {
+  const Window root = DefaultRootWindow(display);
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(display, root, &attributes) == 0) return;
+  XSelectInput(display, root, attributes.your_event_mask | PropertyChangeMask);
+}
+
+bool RootPropertyChanged(Display* display, const void* event, const char* name) {
+  const auto* xevent = static_cast<const XEvent*>(event);
+  if (xevent == nullptr || xevent->type != PropertyNotify ||
+      xevent->xproperty.window != DefaultRootWindow(display))
+    return false;
+  const Atom atom = XInternAtom(display, name, True);
+  return atom != None && xevent->xproperty.atom == atom;
 }
 
 WindowId FocusedWindow(Display* display) {

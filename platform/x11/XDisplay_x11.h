@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "platform/x11/XWindow_x11.h"
@@ -33,6 +34,34 @@ int FunctionKeyOf(XDisplay* display, const void* event);
 // The text of the root window's 8-bit property `name`, at most `limit` bytes; empty when the
 // property is not there (an atom of that name was never made) or holds no text.
 std::string RootText(XDisplay* display, const char* name, std::size_t limit);
+
+// A key event as a screen reader is told of it: pressed or released, its symbol as the
+// modifiers make it, the modifier state, the key code, the text it types (UTF-8 of the
+// symbol's character; empty for none), the server's time in milliseconds, and the window it
+// came to.
+struct KeyFacts {
+  bool press = false;
+  unsigned long symbol = 0;
+  unsigned state = 0;
+  unsigned keycode = 0;
+  std::string text;
+  unsigned long time = 0;
+  WindowId window = 0;
+};
+// The key event `event` (an XEvent) is, when it is one the keyboard typed: not one another
+// client sent (XSendEvent, as the hook library does for a key typed elsewhere).
+std::optional<KeyFacts> TypedKeyOf(XDisplay* display, const void* event);
+
+// Whether `event` (an XEvent) tells that `window` took the keyboard focus (1) or lost it (0),
+// leaving aside what only the pointer's moves or the window's own children do; -1 for any
+// other event.
+int FocusChangeOf(const void* event, WindowId window);
+
+// From here on the connection hears of every change of the root window's properties
+// (PropertyNotify), beside what it heard of the root window before.
+void WatchRootProperties(XDisplay* display);
+// Whether `event` (an XEvent) tells that the root window's property `name` changed, came or went.
+bool RootPropertyChanged(XDisplay* display, const void* event, const char* name);
 
 // The window that has the keyboard focus; 0 for none.
 WindowId FocusedWindow(XDisplay* display);

@@ -65,6 +65,12 @@ TEST(AccessibleRows, BeforeAnyKey_EachRowIsNamedByItsKeyLabelAndShowsZero) {
                                                   {9, L"F10 (0s)"},
                                                   {11, L"F12 (1.5s)"}};
   for (const auto& [row, name] : names) EXPECT_EQ(read.rows.Name(row), name) << row;
+  // Spoken, the key and the duration in words, as a synthesizer would not guess them.
+  const std::pair<int, const wchar_t*> spoken[] = {{0, L"F1, 10 seconds"},
+                                                   {1, L"F2, 0 seconds"},
+                                                   {9, L"F10, 0 seconds"},
+                                                   {11, L"F12, 1.5 seconds"}};
+  for (const auto& [row, name] : spoken) EXPECT_EQ(read.rows.SpokenName(row), name) << row;
   for (int row = 0; row < 12; ++row) {
     EXPECT_EQ(read.rows.Value(row), L"0") << row;
     EXPECT_EQ(read.rows.State(row), RowState::NotStarted) << row;

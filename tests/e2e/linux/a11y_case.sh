@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs one end-to-end case of the Linux program on the accessibility bus: a11y_case.sh <case>.
 # Each case has its display, its session bus and its accessibility bus.
-# cases: a11y_tree a11y_events a11y_no_bus a11y_silent_bus a11y_bus_gone
+# cases: a11y_tree a11y_events a11y_no_bus a11y_silent_bus a11y_bus_gone a11y_bus_stalls_at_auth
+# cases: a11y_bus_stalls_at_registration a11y_late_bus
 source "$(dirname "$0")/lib.sh"
 
 readonly WALKER="$(dirname "$0")/atspi_walker.py"
@@ -56,20 +57,13 @@ case_a11y_events() {
   wait_exit 0
 }
 
-# A socket that accepts every connection and never says a word.
-start_silent_bus() {
-  local socket="$WORK/silent.sock"
-  /usr/bin/python3 -c '
-import socket, sys, time
-s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-s.bind(sys.argv[1]); s.listen(16)
-held = []
-while True:
-    held.append(s.accept()[0])
-' "$socket" &
+# A bus that answers up to a step of the connection (connect, auth, hello) and then says no more.
+start_stalling_bus() {
+  local socket="$WORK/stalling.sock"
+  /usr/bin/python3 "$(dirname "$0")/fake_bus.py" "$socket" "$1" &
   PIDS+=($!)
-  poll $TIMEOUT test -S "$socket" || fail "no silent socket"
-  SILENT="unix:path=$socket"
+  poll $TIMEOUT test -S "$socket" || fail "no stalling bus"
+  STALLING="unix:path=$socket"
 }
 
 # The window opens, counts and closes as ever, whatever the buses do.
@@ -101,10 +95,32 @@ case_a11y_no_bus() {
 # A session bus and an accessibility bus that both accept and never answer.
 case_a11y_silent_bus() {
   install_a11y_app
-  start_silent_bus
-  APP_ENV=("DBUS_SESSION_BUS_ADDRESS=$SILENT" "AT_SPI_BUS_ADDRESS=$SILENT")
+  start_stalling_bus connect
+  APP_ENV=("DBUS_SESSION_BUS_ADDRESS=$STALLING" "AT_SPI_BUS_ADDRESS=$STALLING")
   start_app
   module_not_loaded
+  window_works
+}
+
+# An accessibility bus that answers the authentication and never the registration, which the
+# bridge would wait on for good.
+case_a11y_bus_stalls_at_auth() {
+  install_a11y_app
+  start_stalling_bus auth
+  APP_ENV=("AT_SPI_BUS_ADDRESS=$STALLING")
+  start_app
+  module_not_loaded
+  window_works
+}
+
+# One that registers the program and answers nothing after: the bridge starts, and its calls
+# to the registry go unanswered.
+case_a11y_bus_stalls_at_registration() {
+  install_a11y_app
+  start_stalling_bus hello
+  APP_ENV=("AT_SPI_BUS_ADDRESS=$STALLING")
+  start_app
+  poll $TIMEOUT grep -q libSorvaneAtk "/proc/$APP_PID/maps" || fail "the module was not loaded"
   window_works
 }
 
@@ -118,6 +134,18 @@ case_a11y_bus_gone() {
   daemon=$(pgrep -P "$A11Y_PID" dbus-daemon) || fail "no accessibility bus daemon"
   kill "$daemon" "$A11Y_PID"
   poll $TIMEOUT bash -c "! kill -0 $daemon 2>/dev/null" || fail "the bus did not go"
+  window_works
+}
+
+# The accessibility bus starts after the program: the program hears of it on the root window.
+case_a11y_late_bus() {
+  install_a11y_app
+  start_session_bus
+  APP_ENV=(-u AT_SPI_BUS_ADDRESS)
+  start_app
+  module_not_loaded
+  start_a11y_bus
+  walker tree "$CAPTION" "${DURATIONS[@]}"
   window_works
 }
 

@@ -4,8 +4,9 @@
   atspi_walker.py tree CAPTION DURATION...   prints the tree and checks it before any key
   atspi_walker.py checked 0|1                waits for the in-front entry's check mark
   atspi_walker.py events                     presses F2 (8 s), F1 (2 s) and F2 again and checks
-                                             the events of each restart and each zero, and
-                                             that no tick tells anything
+                                             the events of the window's activation, each
+                                             restart and each zero, and that no tick tells
+                                             anything
 
 Every wait polls with a time limit; the verdict is the exit status, the reason on stderr.
 """
@@ -87,9 +88,10 @@ def parts(app):
         fail("the application has %d children" % len(kids))
     frame = kids[0]
     frame_kids = children(frame)
-    if [k.get_role() for k in frame_kids] != [Atspi.Role.MENU_BAR, Atspi.Role.LIST]:
+    if [k.get_role() for k in frame_kids] != [Atspi.Role.MENU_BAR, Atspi.Role.LIST,
+                                              Atspi.Role.NOTIFICATION]:
         fail("frame children: %s" % [k.get_role_name() for k in frame_kids])
-    bar, rows_list = frame_kids
+    bar, rows_list, _notice = frame_kids
     menus = children(bar)
     if len(menus) != 1:
         fail("menu bar children: %d" % len(menus))
@@ -117,7 +119,8 @@ def print_tree(node, depth=0):
 
 
 def expected_name(row, duration):
-    return ("F%d  " % (row + 1))[:4] + "(%ss)" % duration
+    """What the row is called: its key and duration in words, and the seconds left."""
+    return "F%d, %s second%s, 0" % (row + 1, duration, "" if duration == "1" else "s")
 
 
 def check_tree(caption, durations):
@@ -207,12 +210,18 @@ def press(key):
 
 def check_events():
     app = find_app()
-    rows = parts(app)[4]
+    frame, _, _, _, rows = parts(app)
+    notice = children(frame)[2]
     events = Events(app)
     # A call that the program answers only after it has taken in the registration: the bus
     # keeps the order of what reaches the program.
     extents(rows[0])
     run_loop(0.2)
+    # The window has the focus, and in it the list, before any key.
+    if "active" not in states(frame) or "focused" not in states(rows[0].get_parent()):
+        fail("before any key: frame %s, list %s" % (states(frame),
+                                                   states(rows[0].get_parent())))
+    events.seen.clear()
     press("F2")
     if not events.wait_for("object:state-changed:focused", 1, 1):
         fail("no focus event for row 1 after F2: %s" % events.seen)
@@ -228,30 +237,42 @@ def check_events():
     if not 2 <= before - after <= 4:
         fail("row 1 went from %s to %s in three seconds" % (before, after))
     print("row 1 counted from %g to %g in 3 s with no event" % (before, after))
-    if not events.wait_for("object:property-change:accessible-description", 1):
-        fail("no description event for row 1 at zero: %s" % events.seen)
-    if (value_text(rows[1]), rows[1].get_description(), attributes(rows[1]).get("state")) != \
-            ("0", "0", "finished"):
-        fail("row 1 at zero: %r %r %s" % (value_text(rows[1]), rows[1].get_description(),
-                                          attributes(rows[1])))
+    # Its zero is a notification that shows, named by the row, its text the value.
+    if not events.wait_for("object:state-changed:showing", -1, 1):
+        fail("no notification for row 1 at zero: %s" % events.seen)
+    notice.clear_cache()
+    if (notice.get_name(), notice.get_description(), value_text(rows[1]),
+            attributes(rows[1]).get("state")) != ("F2, 8 seconds", "0", "0", "finished"):
+        fail("row 1 at zero: %r %r %r %s" % (notice.get_name(), notice.get_description(),
+                                            value_text(rows[1]), attributes(rows[1])))
+    press("F1")
+    if not events.wait_for("object:state-changed:focused", 0, 1):
+        fail("no focus event for row 0 after F1: %s" % events.seen)
+    # A restart of the row that has the focus tells of itself as a description, cleared at
+    # once; the focus stays.
     press("F1")
     if not events.wait_for("object:property-change:accessible-description", 0):
-        fail("no description event for row 0 at zero: %s" % events.seen)
-    # A row restarted after its zero has its description cleared, so that its next zero
-    # changes it again.
-    press("F2")
-    if not events.wait_for("object:state-changed:focused", 1, 1):
-        fail("no focus event for row 1 after F2 again: %s" % events.seen)
-    if rows[1].get_description() != "":
-        fail("row 1 restarted with the description %r" % rows[1].get_description())
+        fail("no description event for row 0 restarted again: %s" % events.seen)
+    if rows[0].get_description() != "":
+        fail("row 0 restarted again with the description %r" % rows[0].get_description())
+    # The next zero takes the notification down and shows it again, for row 0.
+    if not events.wait_for("object:state-changed:showing", -1, 0) or \
+            not run_loop(TIMEOUT, lambda: events.seen[-1][0] == "object:state-changed:showing"
+                         and events.seen[-1][2] == 1):
+        fail("no notification for row 0's zero: %s" % events.seen)
+    notice.clear_cache()
+    if notice.get_name() != "F1, 2 seconds":
+        fail("row 0's notification named %r" % notice.get_name())
     # Every event the program sent, in order.
-    value, description = ("object:property-change:accessible-value",
-                          "object:property-change:accessible-description")
-    want = [(value, 1, 0), (description, 1, 0),
-            ("object:state-changed:focused", 1, 0), ("object:state-changed:focused", 0, 1),
-            (value, 0, 0), (description, 0, 0),
-            (description, 1, 0),
-            ("object:state-changed:focused", 0, 0), ("object:state-changed:focused", 1, 1)]
+    value, description, name, showing, focused = (
+        "object:property-change:accessible-value",
+        "object:property-change:accessible-description",
+        "object:property-change:accessible-name",
+        "object:state-changed:showing", "object:state-changed:focused")
+    want = [(value, 1, 0), (name, -1, 0), (showing, -1, 1),
+            (focused, 1, 0), (focused, 0, 1),
+            (description, 0, 0), (description, 0, 0),
+            (value, 0, 0), (showing, -1, 0), (name, -1, 0), (showing, -1, 1)]
     if events.seen != want:
         fail("events: %s, wanted %s" % (events.seen, want))
 
