@@ -5,9 +5,11 @@
 
 #include "core/Form1.h"
 #include "core/Form1Events.h"
+#include "platform/win32/Arguments_win32.h"
 #include "platform/win32/Form1Host_win32.h"
 #include "platform/win32/HookLibrary_win32.h"
 #include "platform/win32/MessageText_win32.h"
+#include "platform/win32/Press_win32.h"
 #include "platform/win32/ProgramInfo_win32.h"
 #include "platform/win32/SettingsFile_win32.h"
 #include "platform/win32/System_win32.h"
@@ -38,6 +40,7 @@ int Run(HINSTANCE instance) {
   win32::AppInfo app;
   win32::Screen screen;
   win32::TopMost topMost;
+  win32::MonotonicClock clock;
   win32::SettingsFiles settingsFiles;
   ProfileStore store(settingsFiles, &Mod_IniFile::IniPath, win32::SettingsFiles::kNewLineEnd);
   win32::HookLibrary hook(app.Path());
@@ -52,7 +55,7 @@ int Run(HINSTANCE instance) {
   services.messageBox = &host.Window().Box();
   services.rowEvents = &host.Window().RowEvents();
   Form1 form(host.Window().Controls(), services);
-  Form1Events events(form, host);
+  Form1Events events(form, host, &clock);
   host.Attach(events);
   Mod_IniFile::Attach({&store, &host.Window().Box(), &app});
 
@@ -73,6 +76,8 @@ void ReportFatal(const std::wstring& description) {
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   try {
+    int status = 0;
+    if (win32::RunArgumentsAlone(status)) return status;
     return Run(instance);
   } catch (const std::exception& error) {
     ReportFatal(win32::WideFromAnsi(error.what()));
