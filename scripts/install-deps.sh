@@ -27,7 +27,8 @@ common=(build-essential cmake ninja-build pkg-config git zip unzip file python3
 linux=(libfltk1.3-dev libxi-dev libxtst-dev libx11-dev libxext-dev libxinerama-dev
        libxft-dev libxrender-dev libfontconfig1-dev valgrind
        dpkg-dev lintian appstream
-       libatk1.0-dev libatk-bridge2.0-dev at-spi2-core python3-gi gir1.2-atspi-2.0 dbus)
+       libatk1.0-dev libatk-bridge2.0-dev at-spi2-core python3-gi gir1.2-atspi-2.0 dbus
+       sway xwayland foot wtype)
 win32=(g++-mingw-w64-i686 binutils-mingw-w64-i686 mingw-w64-i686-dev)
 
 apt_install "${common[@]}"
