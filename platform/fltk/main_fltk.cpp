@@ -157,9 +157,10 @@ int Run() {
   fltk::PressWatch presses(events);
   Mod_IniFile::Attach({&settings, &messageBox, &settingsApp});
   host.Create();
+  // Before start-up: a key handed over during its warning acts as a key pressed then.
+  presses.Start();
   if (events.Start()) {
     fonts.Join();
-    presses.Start();
     host.Show();
     accessible.Start();
     Fl::run();

@@ -40,12 +40,22 @@ long_rows() {
   install_app "[FTimer]" "${durations[@]}"
 }
 
-# Every N from 1 to 12 restarts its own row, and only that one, in the one window there is.
+# Every N from 1 to 12 restarts its own row, and only that one, in the one window there is; with
+# no hook library, which a key handed over does not need, and while start-up's warning of it is
+# up as well (the rows are then filled afresh once it is read, as after a key).
 case_press_rows() {
   use_runtime_folder
   long_rows
-  start_app
-  wait_socket
+  rm "$APP/libKeyHook.so"
+  (cd "$APP" && exec ./Sorvane) >"$WORK/app.log" 2>&1 &
+  APP_PID=$!
+  PIDS+=($APP_PID)
+  press_during_warning() {
+    wait_socket
+    run_as "$APP/Sorvane" --press 1
+    expect_status 0 "--press during the start-up warning"
+  }
+  dismiss_start_warning press_during_warning
   local n row
   for n in $(seq 1 12); do
     run_as "$APP/Sorvane" --press "$n"
