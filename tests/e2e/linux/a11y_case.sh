@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs one end-to-end case of the Linux program on the accessibility bus: a11y_case.sh <case>.
 # Each case has its display, its session bus and its accessibility bus.
-# cases: a11y_tree a11y_events a11y_no_bus a11y_silent_bus a11y_bus_gone
+# cases: a11y_tree a11y_events a11y_events_pressed a11y_no_bus a11y_silent_bus a11y_bus_gone
 source "$(dirname "$0")/lib.sh"
 
 readonly WALKER="$(dirname "$0")/atspi_walker.py"
@@ -54,6 +54,17 @@ case_a11y_events() {
   walker events
   probe close "$WID"
   wait_exit 0
+}
+
+# A screen reader hears a key handed over by `--press` as it hears the key.
+case_a11y_events_pressed() {
+  install_a11y_app
+  start_a11y_bus
+  export XDG_RUNTIME_DIR="$WORK/runtime"
+  mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+  start_app
+  poll $TIMEOUT bash -c "compgen -G '$XDG_RUNTIME_DIR/sorvane-*.sock' >/dev/null" || fail "no socket"
+  WALKER_PRESS="$APP/Sorvane" walker events
 }
 
 # A socket that accepts every connection and never says a word.

@@ -5,7 +5,8 @@
   atspi_walker.py checked 0|1                waits for the in-front entry's check mark
   atspi_walker.py events                     presses F2 (8 s), F1 (2 s) and F2 again and checks
                                              the events of each restart and each zero, and
-                                             that no tick tells anything
+                                             that no tick tells anything (with WALKER_PRESS
+                                             set to the program, the keys go through --press)
 
 Every wait polls with a time limit; the verdict is the exit status, the reason on stderr.
 """
@@ -202,7 +203,12 @@ class Events:
 
 
 def press(key):
-    subprocess.run(["xdotool", "key", key], check=True)
+    """The key typed; with WALKER_PRESS set to the program, handed over by its --press instead."""
+    program = __import__("os").environ.get("WALKER_PRESS")
+    if program:
+        subprocess.run([program, "--press", key[1:]], check=True)
+    else:
+        subprocess.run(["xdotool", "key", key], check=True)
 
 
 def check_events():
