@@ -1,6 +1,6 @@
 # `Sorvane --press N` against the running window: each key, the statuses, the socket's guard,
 # and clients that misbehave. Sourced by run_case.sh.
-# cases: press_rows press_statuses press_strangers press_burst
+# cases: press_rows press_statuses press_two_folders press_strangers press_burst
 
 # Each case's own runtime folder, as a desktop session gives one, for the window and its senders.
 use_runtime_folder() {
@@ -31,6 +31,22 @@ run_as() {
 
 expect_status() {
   [ "$STATUS" = "$1" ] || fail "$2: status $STATUS, wanted $1 (stdout: $OUT; stderr: $ERR)"
+}
+
+# Starts the program in the folder given beside the window WID, and moves its window away from
+# the first so that each shows whole: sets SECOND_PID and SECOND_WID.
+start_second() {
+  (cd "$1" && exec ./Sorvane) >"$WORK/second.log" 2>&1 &
+  SECOND_PID=$!
+  PIDS+=($SECOND_PID)
+  poll $TIMEOUT bash -c "[ \$(xwininfo -root -tree | grep -c '\"$CAPTION\"') = 2 ]" ||
+    fail "the second copy shows no window"
+  SECOND_WID=$(xwininfo -root -tree | grep "\"$CAPTION\"" | awk '{print $1}' |
+    grep -vx "$(printf '0x%x' "$WID")") || fail "no second window"
+  SECOND_WID=$((SECOND_WID))
+  xdotool windowmove "$SECOND_WID" 700 500
+  poll $TIMEOUT bash -c "read -r _ _ _ _ x _ <<<\"\$('$XPROBE' geometry $SECOND_WID)\"; [ \"\$x\" -ge 600 ]" ||
+    fail "the second window did not move"
 }
 
 # Rows so long that a tick takes no pixel off a full bar: a row shows full once pressed.
@@ -101,24 +117,15 @@ case_press_statuses() {
   local first=$APP_PID first_wid=$WID
   # A second copy of the same executable opens its own window, as it always has, and the
   # presses still go to the first.
-  (cd "$APP" && exec ./Sorvane) >"$WORK/second.log" 2>&1 &
-  local second=$! second_wid
-  PIDS+=($second)
-  poll $TIMEOUT bash -c "[ \$(xwininfo -root -tree | grep -c '\"$CAPTION\"') = 2 ]" ||
-    fail "the second copy shows no window"
-  second_wid=$(xwininfo -root -tree | grep "\"$CAPTION\"" | awk '{print $1}' |
-    grep -vx "$(printf '0x%x' "$first_wid")") || fail "no second window"
-  second_wid=$((second_wid))
-  # Apart, so that each shows whole.
-  xdotool windowmove "$second_wid" 700 500
-  poll $TIMEOUT bash -c "read -r _ _ _ _ x y _ <<<\"\$('$XPROBE' geometry $second_wid)\"; [ \"\$x\" -ge 600 ]" ||
-    fail "the second window did not move"
+  local second second_wid
+  start_second "$APP"
+  second=$SECOND_PID second_wid=$SECOND_WID
   run_as "$APP/Sorvane" --press 4
   expect_status 0 "--press with two copies"
   WID=$first_wid read_geometry
   wait_cyan 3 98 || fail "the first copy did not take the press"
   WID=$second_wid read_geometry
-  [ "$(cyan_of_row 3)" = 0 ] || fail "the second copy took the press too ($(cyan_of_row 3) at $CX $CY)"
+  [ "$(cyan_of_row 3)" = 0 ] || fail "the second copy took the press too"
   # The first closes (its socket goes with it): the second never listened.
   kill -TERM "$first"
   probe gone "$first_wid" $TIMEOUT || fail "the first copy did not close"
@@ -141,6 +148,30 @@ case_press_statuses() {
   run_as "$APP/Sorvane" --press 6
   expect_status 0 "--press to the copy after a crash"
   wait_cyan 5 98 || fail "the new copy did not take the press"
+}
+
+# Two copies in two folders, each with its settings file: each one's --press reaches its own.
+case_press_two_folders() {
+  use_runtime_folder
+  long_rows
+  mkdir "$WORK/app2"
+  cp "$APP/Sorvane" "$APP/libKeyHook.so" "$APP/Sorvane.ini" "$WORK/app2/"
+  start_app
+  wait_socket
+  local first_wid=$WID
+  start_second "$WORK/app2"
+  poll $TIMEOUT bash -c "[ \$(compgen -G '$XDG_RUNTIME_DIR/sorvane-*.sock' | wc -l) = 2 ]" ||
+    fail "not two sockets: $(ls "$XDG_RUNTIME_DIR")"
+  run_as "$APP/Sorvane" --press 2
+  expect_status 0 "--press 2 from the first folder"
+  run_as "$WORK/app2/Sorvane" --press 3
+  expect_status 0 "--press 3 from the second folder"
+  WID=$first_wid read_geometry
+  wait_cyan 1 98 || fail "the first copy did not take its press"
+  [ "$(cyan_of_row 2)" = 0 ] || fail "the first copy took the second's press"
+  WID=$SECOND_WID read_geometry
+  wait_cyan 2 98 || fail "the second copy did not take its press"
+  [ "$(cyan_of_row 1)" = 0 ] || fail "the second copy took the first's press"
 }
 
 # The socket and its folder are this user's alone, and a client of another user is refused even
