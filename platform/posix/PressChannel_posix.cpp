@@ -90,8 +90,11 @@ PressListener::~PressListener() {
   while (!clients_.empty()) Drop(clients_.size() - 1);
   if (socket_) {
     watch_(socket_.Get(), false);
-    // Only the lock's holder ever binds or removes the socket.
+    // Only the lock's holder ever binds or removes the socket, and removes the lock's file while
+    // it holds it, so that no file is left behind; a copy that locks the file after that finds
+    // it gone from its path (Listen).
     (void)unlink(path_.c_str());
+    (void)unlink(lockPath_.c_str());
   }
 }
 
@@ -99,6 +102,12 @@ bool PressListener::Listen(const PressAddress& address) {
   if (address.socket.empty()) return false;
   UniqueFd lock(open(address.lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
   if (!lock || flock(lock.Get(), LOCK_EX | LOCK_NB) != 0) return false;
+  // A lock taken on a file its holder removed meanwhile is no lock on the path.
+  struct stat held {
+  }, named{};
+  if (fstat(lock.Get(), &held) != 0 || stat(address.lock.c_str(), &named) != 0 ||
+      held.st_dev != named.st_dev || held.st_ino != named.st_ino)
+    return false;
   // The lock is ours: a socket there is one a copy left when it ended without removing it.
   (void)unlink(address.socket.c_str());
   UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
@@ -112,6 +121,7 @@ bool PressListener::Listen(const PressAddress& address) {
   lock_ = std::move(lock);
   socket_ = std::move(fd);
   path_ = address.socket;
+  lockPath_ = address.lock;
   watch_(socket_.Get(), true);
   return true;
 }

@@ -66,6 +66,7 @@ class PressListener {
   UniqueFd lock_;
   UniqueFd socket_;
   std::string path_;
+  std::string lockPath_;
   std::vector<Client> clients_;  // oldest first
 };
 

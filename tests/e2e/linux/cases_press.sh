@@ -133,7 +133,7 @@ case_press_statuses() {
   expect_status 1 "--press once the listening copy has gone"
   kill -TERM "$second"
   probe gone "$second_wid" $TIMEOUT || fail "the second copy did not close"
-  [ -z "$(compgen -G "$XDG_RUNTIME_DIR/sorvane-*.sock")" ] || fail "a socket was left"
+  [ -z "$(ls -A "$XDG_RUNTIME_DIR")" ] || fail "left behind: $(ls -A "$XDG_RUNTIME_DIR")"
 
   # A crash leaves the socket file behind: the next copy listens all the same.
   start_app
