@@ -201,7 +201,10 @@ import os, socket, sys
 os.setgid(65534); os.setuid(65534)
 s = socket.socket(socket.AF_UNIX)
 s.connect(sys.argv[1])
-s.sendall(b"press 2\n")
+try:
+    s.sendall(b"press 2\n")
+except (BrokenPipeError, ConnectionResetError):
+    pass  # the window may have let the stranger go before it wrote
 s.close()
 PY
   chmod 700 "$XDG_RUNTIME_DIR"
