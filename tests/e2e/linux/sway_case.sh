@@ -3,17 +3,19 @@
 # user (sway refuses root). A key binding of sway's, `bindsym --release F3 exec Sorvane --press
 # 3`, restarts row 3 while a native Wayland terminal (foot) has the focus, and the terminal still
 # gets F3; the window's stored position survives a start and a close under sway, which centres
-# it. Run as root with SORVANE_BIN_DIR, XPROBE and SORVANE_CAPTION set, as CTest does:
+# it. The session has a mount and network namespace of its own. Run as root with
+# SORVANE_BIN_DIR, XPROBE and SORVANE_CAPTION set, as CTest does:
 #   tests/e2e/linux/sway_case.sh [<user>]   (default: nobody)
 set -euo pipefail
 : "${SORVANE_BIN_DIR:?where the built Sorvane is}"
 : "${XPROBE:?the built xprobe}"
 : "${SORVANE_CAPTION:?the caption the built program gives its window}"
 user=${1:-nobody}
-for tool in sway Xwayland foot wtype swaymsg; do
+for tool in sway Xwayland foot wtype swaymsg unshare; do
   command -v $tool >/dev/null || { echo "SKIP: no $tool here" >&2; exit 77; }
 done
-work=$(mktemp -d)
+# Outside /tmp: the session gets a /tmp of its own (below).
+work=$(mktemp -d /var/tmp/sorvane-sway.XXXXXX)
 sway_pid=""
 cleanup() {
   if [ -n "$sway_pid" ]; then kill "$sway_pid" 2>/dev/null || true; wait "$sway_pid" 2>/dev/null || true; fi
@@ -97,7 +99,12 @@ exec $work/inside.sh
 CONFIG
 chown -R "$user" "$work"
 chmod 755 "$work"
-(cd / && exec runuser -u "$user" -- env -i HOME="$work" PATH=/usr/bin:/bin \
+# Xwayland takes the first free display among 33, marked by lock files in /tmp and abstract
+# sockets: with other X servers running beside the test (Xvfb for each case) none may be free.
+# A mount and network namespace of its own give the session a /tmp and abstract sockets of
+# its own, so that its displays are its own.
+(cd / && exec unshare --mount --net -- sh -c 'mount -t tmpfs -o mode=1777 tmpfs /tmp && exec "$@"' \
+  sway-session runuser -u "$user" -- env -i HOME="$work" PATH=/usr/bin:/bin \
   XDG_RUNTIME_DIR="$work/runtime" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 \
   WLR_RENDERER=pixman sway -c "$work/config") >"$work/sway.log" 2>&1 &
 sway_pid=$!
