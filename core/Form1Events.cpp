@@ -20,15 +20,23 @@ bool Form1Events::Start() {
   return !closed_;
 }
 
+bool Form1Events::Counts(std::int16_t keyCode, KeySource source) {
+  if (clock_ == nullptr || keyCode < keys::kF1 || keyCode > keys::kF12) return true;
+  return merge_.Counts(keyCode - keys::kF1, source, clock_->Now());
+}
+
 void Form1Events::KeyDown(std::int16_t keyCode, std::int16_t shift) {
-  if (!Live()) return;
+  if (!Live() || !Counts(keyCode, KeySource::Keyboard)) return;
   std::int16_t code = keyCode;
   form_.Form_KeyDown(code, shift);
 }
 
 void Form1Events::Press(int n) {
-  if (n < 1 || n > keys::kFunctionKeys) return;
-  KeyDown(keys::FunctionKey(n - 1), 0);
+  if (n < 1 || n > keys::kFunctionKeys || !Live()) return;
+  std::int16_t code = keys::FunctionKey(n - 1);
+  if (!Counts(code, KeySource::Handed)) return;
+  std::int16_t shift = 0;
+  form_.Form_KeyDown(code, shift);
 }
 
 void Form1Events::Command(layout::MenuId id) {

@@ -7,6 +7,7 @@
 #include "core/Form1.h"
 #include "core/Layout.h"
 #include "core/Ports.h"
+#include "core/PressMerge.h"
 
 namespace sorvane {
 
@@ -14,7 +15,10 @@ namespace sorvane {
 // IEventLoop, what a close asks of the window and the loops around it.
 class Form1Events {
  public:
-  Form1Events(Form1& form, IEventLoop& loop) : form_(form), loop_(loop) {}
+  // With a clock, a key handed over and the same key from the keyboard that come less than
+  // PressMerge::kSamePress apart restart their row once.
+  Form1Events(Form1& form, IEventLoop& loop, const IClock* clock = nullptr)
+      : form_(form), loop_(loop), clock_(clock) {}
   Form1Events(const Form1Events&) = delete;
   Form1Events& operator=(const Form1Events&) = delete;
 
@@ -28,8 +32,9 @@ class Form1Events {
   // A key pressed, as Form_KeyDown takes it: from the window, from the hook library, from a
   // menu's own loop.
   void KeyDown(std::int16_t keyCode, std::int16_t shift);
-  // The function key F`n` (1 to 12) pressed on another's behalf, with no modifier: the same as
-  // that key pressed. Any other number does nothing.
+  // The function key F`n` (1 to 12) pressed on another's behalf (a desktop's key binding, through
+  // `--press`), with no modifier: the same as that key pressed, unless it is a key the keyboard
+  // has just given (see PressMerge). Any other number does nothing.
   void Press(int n);
   void Command(layout::MenuId id);
   void Tick();
@@ -50,9 +55,13 @@ class Form1Events {
 
  private:
   bool Live() const { return !closed_ && !loop_.Gone(); }
+  // Whether a function key from this source is a press of its own; any other key is.
+  bool Counts(std::int16_t keyCode, KeySource source);
 
   Form1& form_;
   IEventLoop& loop_;
+  const IClock* clock_;
+  PressMerge merge_;
   bool starting_ = false;
   bool closeHeld_ = false;  // a close came while start-up ran
   bool closing_ = false;    // while the shut-down runs

@@ -168,4 +168,12 @@ class IEventLoop {
   virtual bool Gone() const = 0;
 };
 
+// A monotonic clock, for what must know how far apart two events came.
+class IClock {
+ public:
+  virtual ~IClock() = default;
+  // Nanoseconds of one monotonic clock, from any start.
+  virtual std::int64_t Now() const = 0;
+};
+
 }  // namespace sorvane

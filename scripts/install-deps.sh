@@ -28,7 +28,7 @@ linux=(libfltk1.3-dev libxi-dev libxtst-dev libx11-dev libxext-dev libxinerama-d
        libxft-dev libxrender-dev libfontconfig1-dev valgrind
        dpkg-dev lintian appstream
        libatk1.0-dev libatk-bridge2.0-dev at-spi2-core python3-gi gir1.2-atspi-2.0 dbus
-       orca speech-dispatcher xterm)
+       orca speech-dispatcher xterm sway xwayland foot wtype)
 win32=(g++-mingw-w64-i686 binutils-mingw-w64-i686 mingw-w64-i686-dev nsis)
 
 apt_install "${common[@]}"

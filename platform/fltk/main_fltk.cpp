@@ -9,9 +9,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "core/AccessibleRows.h"
+#include "core/CommandLine.h"
 #include "core/Form1.h"
 #include "core/Form1Events.h"
 #include "platform/fltk/Accessible_fltk.h"
@@ -19,11 +22,14 @@
 #include "platform/fltk/FormWindow_fltk.h"
 #include "platform/fltk/Guard_fltk.h"
 #include "platform/fltk/Palette_fltk.h"
+#include "platform/fltk/PressWatch_fltk.h"
 #include "platform/fltk/Screen_fltk.h"
 #include "platform/fltk/WarningBox_fltk.h"
 #include "platform/fltk/XBridge_fltk.h"
 #include "platform/posix/AppInfo_posix.h"
+#include "platform/posix/Clock_posix.h"
 #include "platform/posix/HookLibrary_posix.h"
+#include "platform/posix/PressChannel_posix.h"
 #include "platform/posix/SettingsFile_posix.h"
 #include "platform/posix/SettingsLocation_posix.h"
 #include "platform/posix/SystemDefaults_posix.h"
@@ -69,6 +75,24 @@ int PrintSettingsPath() {
   return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
+// --press N: FN handed to the window of this executable that runs for this user.
+int HandOver(const std::string& name, int key) {
+  std::string why;
+  const int status = posix::SendPress(posix::AddressOfThisProgram(), key, why);
+  if (status != 0) {
+    std::string line = command_line::NoCopyLine(name, key);
+    if (!why.empty()) line.insert(line.size() - 2, " (" + why + ")");
+    std::fputs(line.c_str(), stderr);
+    return command_line::kNoCopy;
+  }
+  return command_line::kDone;
+}
+
+int Print(const std::string& text, FILE* stream, int status) {
+  std::fputs(text.c_str(), stream);
+  return std::fflush(stream) == 0 ? status : 1;
+}
+
 // Nothing is logged: FLTK's warnings and errors would go to stderr.
 void Quiet(const char*, ...) {}
 
@@ -90,6 +114,7 @@ int Run() {
   fltk::ApplyDesktopLook(dpi);
 
   posix::AppInfo app;
+  posix::MonotonicClock clock;
   const posix::SettingsLocation location = LocationOf(app);
   // The settings module builds the file's path from the settings folder rather than the
   // executable's; the hook library stays in the executable's.
@@ -127,10 +152,13 @@ int Run() {
   services.messageBox = &messageBox;
   services.rowEvents = &rows;
   Form1 form(host.Controls(), services);
-  Form1Events events(form, host);
+  Form1Events events(form, host, &clock);
   host.Attach(events);
+  fltk::PressWatch presses(events);
   Mod_IniFile::Attach({&settings, &messageBox, &settingsApp});
   host.Create();
+  // Before start-up: a key handed over during its warning acts as a key pressed then.
+  presses.Start();
   if (events.Start()) {
     fonts.Join();
     host.Show();
@@ -144,8 +172,28 @@ int Run() {
 
 int main(int argc, char** argv) {
   try {
-    if (argc == 2 && std::strcmp(argv[1], "--settings-path") == 0) return PrintSettingsPath();
-    return Run();
+    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const char* slash = argc > 0 ? std::strrchr(argv[0], '/') : nullptr;
+    const std::string name = argc == 0 ? "Sorvane" : slash != nullptr ? slash + 1 : argv[0];
+    const command_line::Request request = command_line::Parse(arguments, true);
+    switch (request.action) {
+      case command_line::Action::Window:
+        return Run();
+      case command_line::Action::Press:
+        return HandOver(name, request.key);
+      case command_line::Action::SettingsPath:
+        return PrintSettingsPath();
+      case command_line::Action::Help:
+        return Print(command_line::HelpText(name, true), stdout, command_line::kDone);
+      case command_line::Action::Version: {
+        const posix::AppInfo app;
+        return Print(command_line::VersionLine(EncodeUtf8(app.Title()), app.Major(), app.Minor()),
+                     stdout, command_line::kDone);
+      }
+      case command_line::Action::Usage:
+        break;
+    }
+    return Print(command_line::UsageLine(name, true), stderr, command_line::kBadUsage);
   } catch (const std::exception& error) {
     fltk::Fail(error.what());
   } catch (...) {

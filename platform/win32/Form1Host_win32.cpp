@@ -17,6 +17,10 @@ void Form1Host::Command(layout::MenuId id) {
   if (events_ != nullptr) events_->Command(id);
 }
 
+void Form1Host::Press(int n) {
+  if (events_ != nullptr) events_->Press(n);
+}
+
 void Form1Host::Tick() {
   if (events_ != nullptr) events_->Tick();
 }

@@ -38,6 +38,7 @@ class Form1Host final : private IWindowEvents, public IEventLoop {
 
  private:
   void KeyDown(std::int16_t keyCode, std::int16_t shift) override;
+  void Press(int n) override;
   void Command(layout::MenuId id) override;
   void Tick() override;
   void CloseRequest() override;

@@ -10,14 +10,14 @@
 #include "platform/win32/Dpi_win32.h"
 #include "platform/win32/Failure_win32.h"
 #include "platform/win32/MessageText_win32.h"
+#include "platform/win32/Press_win32.h"
 #include "platform/win32/ProgramInfo_win32.h"
 #include "platform/win32/Text_win32.h"
 
 namespace sorvane::win32 {
 namespace {
 
-// Names the system knows the window by; never translated.
-constexpr const wchar_t* kClassName = L"SorvaneForm1";
+constexpr const wchar_t* kClassName = kFormClassName;
 constexpr UINT_PTR kTimerId = 1;
 constexpr int kIconResource = 1;
 
@@ -268,6 +268,11 @@ LRESULT CALLBACK FormWindow::MenuKeys(int code, WPARAM w, LPARAM l) noexcept {
 }
 
 LRESULT FormWindow::OnMessage(HWND window, UINT message, WPARAM w, LPARAM l) {
+  // A key handed over by `--press N`; a registered message has no number known in advance.
+  if (message == PressMessage() && message != 0) {
+    if (w >= 1 && w <= 12) events_.Press(static_cast<int>(w));
+    return 0;
+  }
   switch (message) {
     case WM_KEYDOWN:
       KeyDown(w);

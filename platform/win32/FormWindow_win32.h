@@ -29,6 +29,8 @@ class IWindowEvents {
  public:
   // A key pressed: its virtual-key code, which is the core's key code, and the core's shift bits.
   virtual void KeyDown(std::int16_t keyCode, std::int16_t shift) = 0;
+  // The function key F`n` (1 to 12) handed over by another process.
+  virtual void Press(int n) = 0;
   virtual void Command(layout::MenuId id) = 0;
   virtual void Tick() = 0;
   // Every way of closing: the close box, Alt+F4, a WM_CLOSE from outside, Close. It is for the

@@ -5,9 +5,11 @@
 
 #include "core/Form1.h"
 #include "core/Form1Events.h"
+#include "platform/win32/Arguments_win32.h"
 #include "platform/win32/Form1Host_win32.h"
 #include "platform/win32/HookLibrary_win32.h"
 #include "platform/win32/MessageText_win32.h"
+#include "platform/win32/Press_win32.h"
 #include "platform/win32/ProgramInfo_win32.h"
 #include "platform/win32/SettingsFile_win32.h"
 #include "platform/win32/System_win32.h"
@@ -44,6 +46,7 @@ int Run(HINSTANCE instance) {
   // hook library comes from the executable's folder either way.
   const SettingsPlace place = win32::LocateSettings(app);
   const PlacedAppInfo settingsApp(app, place);
+  win32::MonotonicClock clock;
   win32::SettingsFiles settingsFiles;
   win32::UserSettings files(settingsFiles, place);
   ProfileStore store(files, &Mod_IniFile::IniPath, win32::SettingsFiles::kNewLineEnd);
@@ -59,7 +62,7 @@ int Run(HINSTANCE instance) {
   services.messageBox = &host.Window().Box();
   services.rowEvents = &host.Window().RowEvents();
   Form1 form(host.Window().Controls(), services);
-  Form1Events events(form, host);
+  Form1Events events(form, host, &clock);
   host.Attach(events);
   Mod_IniFile::Attach({&store, &host.Window().Box(), &settingsApp});
 
@@ -80,6 +83,8 @@ void ReportFatal(const std::wstring& description) {
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   try {
+    int status = 0;
+    if (win32::RunArgumentsAlone(status)) return status;
     return Run(instance);
   } catch (const std::exception& error) {
     ReportFatal(win32::WideFromAnsi(error.what()));

@@ -271,3 +271,71 @@ TEST(Form1Events, Command_RunsTheEntrysHandler) {
     EXPECT_EQ(rig.journal.lines, c.journal) << static_cast<int>(c.id);
   }
 }
+
+namespace {
+
+struct FakeClock : sorvane::IClock {
+  std::int64_t now = 1'000'000'000;
+  std::int64_t Now() const override { return now; }
+  void AdvanceMs(int ms) { now += std::int64_t{ms} * 1'000'000; }
+};
+
+// An EventRig whose entry reads a clock, as both programs' do.
+struct ClockedRig : fakes::EventRig {
+  FakeClock clock;
+  sorvane::Form1Events clocked{*form, loop, &clock};
+};
+
+}  // namespace
+
+// The keyboard and a desktop's binding both see one key when an X program has the focus: one
+// restart. A tick after every step takes the row below its duration, so each restart shows as
+// the whole duration again.
+TEST(Form1Events, OneKeySeenByTheKeyboardAndHandedOver_RestartsItsRowOnce) {
+  using sorvane::keys::FunctionKey;
+  using Step = std::function<void(ClockedRig&)>;
+  const auto keyboard = [](int n) {
+    return Step([n](ClockedRig& r) { r.clocked.KeyDown(FunctionKey(n - 1), 0); });
+  };
+  const auto modified = [](int n) {
+    return Step(
+        [n](ClockedRig& r) { r.clocked.KeyDown(FunctionKey(n - 1), sorvane::keys::kShiftMask); });
+  };
+  const auto handed = [](int n) { return Step([n](ClockedRig& r) { r.clocked.Press(n); }); };
+  const auto after = [](int ms) { return Step([ms](ClockedRig& r) { r.clock.AdvanceMs(ms); }); };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    int restarts;  // of row 1
+  } cases[] = {
+      {"keyboard, then handed 499 ms later", {keyboard(1), after(499), handed(1)}, 1},
+      {"handed, then keyboard 499 ms later", {handed(1), after(499), keyboard(1)}, 1},
+      {"modified key, then handed", {modified(1), after(100), handed(1)}, 1},
+      {"keyboard, then handed 500 ms later", {keyboard(1), after(500), handed(1)}, 2},
+      {"handed twice at once", {handed(1), handed(1)}, 2},
+      {"keyboard twice at once", {keyboard(1), keyboard(1)}, 2},
+      {"a key held, then handed when let go",
+       {keyboard(1), after(30), keyboard(1), after(30), keyboard(1), after(300), handed(1)},
+       3},
+      {"tapped twice, each handed too",
+       {keyboard(1), after(100), handed(1), after(100), keyboard(1), after(100), handed(1)},
+       2},
+      {"handed, keyboard merged, handed again",
+       {handed(1), after(100), keyboard(1), after(100), handed(1)},
+       2},
+      {"another key handed", {keyboard(2), after(100), handed(1)}, 1},
+  };
+  for (const auto& c : cases) {
+    ClockedRig rig;
+    rig.Set("FTimer", "F1", "10");
+    rig.Set("FTimer", "F2", "10");
+    ASSERT_TRUE(rig.clocked.Start());
+    int restarts = 0;
+    for (const auto& step : c.steps) {
+      step(rig);
+      if (rig.time[0]->Caption() == L"10") ++restarts;
+      rig.clocked.Tick();
+    }
+    EXPECT_EQ(restarts, c.restarts) << c.name;
+  }
+}

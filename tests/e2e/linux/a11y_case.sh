@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs one end-to-end case of the Linux program on the accessibility bus: a11y_case.sh <case>.
 # Each case has its display, its session bus and its accessibility bus.
-# cases: a11y_tree a11y_events a11y_no_bus a11y_silent_bus a11y_bus_gone a11y_bus_stalls_at_auth
-# cases: a11y_bus_stalls_at_registration a11y_late_bus
+# cases: a11y_tree a11y_events a11y_events_pressed a11y_no_bus a11y_silent_bus a11y_bus_gone
+# cases: a11y_bus_stalls_at_auth a11y_bus_stalls_at_registration a11y_late_bus
 source "$(dirname "$0")/lib.sh"
 
 readonly WALKER="$(dirname "$0")/atspi_walker.py"
@@ -55,6 +55,17 @@ case_a11y_events() {
   walker events
   probe close "$WID"
   wait_exit 0
+}
+
+# A screen reader hears a key handed over by `--press` as it hears the key.
+case_a11y_events_pressed() {
+  install_a11y_app
+  start_a11y_bus
+  export XDG_RUNTIME_DIR="$WORK/runtime"
+  mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+  start_app
+  poll $TIMEOUT bash -c "compgen -G '$XDG_RUNTIME_DIR/sorvane-*.sock' >/dev/null" || fail "no socket"
+  WALKER_PRESS="$APP/Sorvane" walker events
 }
 
 # A bus that answers up to a step of the connection (connect, auth, hello) and then says no more.

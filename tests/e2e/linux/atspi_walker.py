@@ -6,7 +6,8 @@
   atspi_walker.py events                     presses F2 (8 s), F1 (2 s) and F2 again and checks
                                              the events of the window's activation, each
                                              restart and each zero, and that no tick tells
-                                             anything
+                                             anything (with WALKER_PRESS set to the program,
+                                             the keys go through --press)
 
 Every wait polls with a time limit; the verdict is the exit status, the reason on stderr.
 """
@@ -205,7 +206,12 @@ class Events:
 
 
 def press(key):
-    subprocess.run(["xdotool", "key", key], check=True)
+    """The key typed; with WALKER_PRESS set to the program, handed over by its --press instead."""
+    program = __import__("os").environ.get("WALKER_PRESS")
+    if program:
+        subprocess.run([program, "--press", key[1:]], check=True)
+    else:
+        subprocess.run(["xdotool", "key", key], check=True)
 
 
 def check_events():

@@ -95,11 +95,20 @@ struct Rgb {
   int r, g, b;
 };
 
-// One screenshot of a rectangle of the root window.
+// One screenshot of a rectangle of the root window, in root coordinates. With XPROBE_SHOT_WINDOW
+// set to a window's id, the rectangle is read from that window's own contents instead: a
+// rootless X server (Xwayland) keeps no image of the screen on its root window.
 class Shot {
  public:
   Shot(int x, int y, int w, int h) : x_(x), y_(y) {
-    image_ = XGetImage(display, DefaultRootWindow(display), x, y, static_cast<unsigned>(w),
+    Window from = DefaultRootWindow(display);
+    int fromX = x, fromY = y;
+    if (const char* id = std::getenv("XPROBE_SHOT_WINDOW")) {
+      Window child = 0;
+      const Window target = std::strtoul(id, nullptr, 0);
+      if (XTranslateCoordinates(display, from, target, x, y, &fromX, &fromY, &child)) from = target;
+    }
+    image_ = XGetImage(display, from, fromX, fromY, static_cast<unsigned>(w),
                        static_cast<unsigned>(h), AllPlanes, ZPixmap);
   }
   ~Shot() {
