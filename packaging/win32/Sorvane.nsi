@@ -116,7 +116,18 @@ Section "Uninstall"
   Delete "$INSTDIR\${NAME}.exe"
   Delete "$INSTDIR\KeyHook.dll"
   Delete "$INSTDIR\ReadMe.txt"
-  Delete "$INSTDIR\Uninstall.exe"
+  ; This runs from a copy of the uninstaller that the one the user started has just launched, and
+  ; that one may still be ending (on a busy machine, for some seconds): its file is taken once it
+  ; has ended.
+  StrCpy $0 0
+  uninstaller_retry:
+    Delete "$INSTDIR\Uninstall.exe"
+    IfFileExists "$INSTDIR\Uninstall.exe" 0 uninstaller_gone
+    IntOp $0 $0 + 1
+    IntCmp $0 300 uninstaller_gone
+    Sleep 100
+    Goto uninstaller_retry
+  uninstaller_gone:
   Delete "$SMPROGRAMS\${NAME}.lnk"
   DeleteRegKey HKCU "${UNINSTALL_KEY}"
   RMDir "$INSTDIR"

@@ -115,8 +115,8 @@ installer_installs_upgrades_and_uninstalls_for_the_user() {
   # The uninstaller runs on from a copy of itself in the temporary folder, and the call returns
   # at once: wait for the state it leaves.
   wine "$installed/Uninstall.exe" /S </dev/null >/dev/null 2>&1
-  local _
-  for _ in $(seq 1 300); do
+  local end=$((SECONDS + 90))
+  while [ $SECONDS -lt $end ]; do
     [ "$(listing "$installed")" = "Sorvane.ini " ] && [ ! -e "$shortcut" ] &&
       [ -z "$(uninstall_entry "$uninstall_key")" ] && break
     sleep 0.1

@@ -17,7 +17,8 @@ status_is() {
 }
 
 press_restarts_row_of_running_window() {
-  durations | prepare_app
+  # Row 1 given 30 s: the last check may start some seconds after its press on a busy machine.
+  durations | sed 's/^F1=10$/F1=30/' | prepare_app
   local usage="Usage: Sorvane.exe [--press N | --help | --version]"
   run_exe "$app" --press 3
   status_is 1 "no copy running" || return 1
