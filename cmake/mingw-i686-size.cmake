@@ -10,6 +10,9 @@
 #   KeyHook.dll and only posts messages; the accessible objects are called in the window's
 #   single-threaded apartment). A thread of the program's own reaching such a static would need
 #   the lock back. 512 bytes.
+# - No jump tables: a switch is a chain of compares. Each table entry is an absolute address,
+#   which the relocations for ASLR must name once more; the compares took less room than the
+#   tables and their relocations together (512 bytes, in section steps).
 # - mingw-i686-strings.h: string members instantiated where they are called, not linked whole.
 # - Link-time optimisation across the program's own files: what the core and the backend never
 #   call together is dropped, and small members are inlined where they are used.
@@ -22,6 +25,7 @@
 # splits its output into sections again, which made each binary 512 bytes bigger.
 function(sorvane_small_windows_binary target)
   target_compile_options(${target} PRIVATE -ffunction-sections -fdata-sections -fno-rtti
+    -fno-jump-tables
     "SHELL:-include ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/mingw-i686-strings.h")
   target_compile_definitions(${target} PRIVATE __USE_MINGW_ANSI_STDIO=0)
   set_property(TARGET ${target} PROPERTY INTERPROCEDURAL_OPTIMIZATION ON)
