@@ -20,7 +20,8 @@ class SettingsWarning : public std::exception {
  private:
   // Shared, so that copying the exception never throws. Not made by make_shared: without RTTI,
   // its control block asks the library's shared_ptr support for its tag, which brings the
-  // library's pool of locks for atomic shared_ptr operations into the Windows program (1.5 KB).
+  // library's pool of locks for atomic shared_ptr operations into the Windows program (4 KB in
+  // its sections).
   std::shared_ptr<const std::wstring> text_;
 };
 
