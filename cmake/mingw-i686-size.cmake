@@ -5,6 +5,14 @@
 #   dropped at link time, with the symbol table.
 # - The C runtime's own printf and strtod (msvcrt.dll) instead of MinGW's static copies.
 # - No RTTI: nothing asks for a type at run time, and thrown and caught types keep theirs.
+# - In the program and the libraries it links, no lock around the first use of a function's
+#   static: the program runs all its own code on the window's thread (the hook's thread lives in
+#   KeyHook.dll and only posts messages; the accessible objects are called in the window's
+#   single-threaded apartment). A thread of the program's own reaching such a static would need
+#   the lock back. 512 bytes.
+# - No jump tables: a switch is a chain of compares. Each table entry is an absolute address,
+#   which the relocations for ASLR must name once more; the compares took less room than the
+#   tables and their relocations together (512 bytes, in section steps).
 # - mingw-i686-strings.h: string members instantiated where they are called, not linked whole.
 # - Link-time optimisation across the program's own files: what the core and the backend never
 #   call together is dropped, and small members are inlined where they are used.
@@ -17,10 +25,14 @@
 # splits its output into sections again, which made each binary 512 bytes bigger.
 function(sorvane_small_windows_binary target)
   target_compile_options(${target} PRIVATE -ffunction-sections -fdata-sections -fno-rtti
+    -fno-jump-tables
     "SHELL:-include ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/mingw-i686-strings.h")
   target_compile_definitions(${target} PRIVATE __USE_MINGW_ANSI_STDIO=0)
   set_property(TARGET ${target} PROPERTY INTERPROCEDURAL_OPTIMIZATION ON)
   get_target_property(type ${target} TYPE)
+  if(NOT type STREQUAL "SHARED_LIBRARY")
+    target_compile_options(${target} PRIVATE -fno-threadsafe-statics)
+  endif()
   if(NOT type STREQUAL "STATIC_LIBRARY")
     target_link_options(${target} PRIVATE -flto-partition=one
                         "$<$<CONFIG:MinSizeRel>:-s;-Wl,--gc-sections>")

@@ -20,16 +20,32 @@ int KeyNumber(const std::string& text) {
 
 Request Usage() { return {Action::Usage, 0}; }
 
+// `n` in decimal, after a minus sign when it is negative, as std::to_string writes it; without
+// it, its table of digit pairs and its own sizing pass come into the Windows program.
+void AppendDecimal(std::string& text, int n) {
+  char digits[12];
+  char* const end = digits + sizeof digits;
+  char* first = end;
+  unsigned magnitude = n < 0 ? 0u - static_cast<unsigned>(n) : static_cast<unsigned>(n);
+  do {
+    *--first = static_cast<char>('0' + magnitude % 10u);
+    magnitude /= 10u;
+  } while (magnitude != 0);
+  if (n < 0) *--first = '-';
+  text.append(first, end);
+}
+
 }  // namespace
 
 Request Parse(const std::vector<std::string>& arguments, bool settingsPath) {
   if (arguments.empty()) return {Action::Window, 0};
   const std::string& first = arguments[0];
-  static const std::string kPressIs = "--press=";
+  constexpr char kPressIs[] = "--press=";
+  constexpr std::size_t kPressIsLength = sizeof kPressIs - 1;
   if (first == "--press" || first.rfind(kPressIs, 0) == 0) {
     const bool joined = first != "--press";
     if (arguments.size() != (joined ? 1u : 2u)) return Usage();
-    const int key = KeyNumber(joined ? first.substr(kPressIs.size()) : arguments[1]);
+    const int key = KeyNumber(joined ? first.substr(kPressIsLength) : arguments[1]);
     return key != 0 ? Request{Action::Press, key} : Usage();
   }
   if (arguments.size() != 1) return Usage();
@@ -39,9 +55,14 @@ Request Parse(const std::vector<std::string>& arguments, bool settingsPath) {
   return Usage();
 }
 
+// The texts are put together in one string each, appended to: fewer temporaries than chained +.
 std::string UsageLine(const std::string& name, bool settingsPath) {
-  return "Usage: " + name + " [--press N | " + (settingsPath ? "--settings-path | " : "") +
-         "--help | --version]\n";
+  std::string line = "Usage: ";
+  line += name;
+  line += " [--press N | ";
+  if (settingsPath) line += "--settings-path | ";
+  line += "--help | --version]\n";
+  return line;
 }
 
 std::string HelpText(const std::string& name, bool settingsPath) {
@@ -59,11 +80,21 @@ std::string HelpText(const std::string& name, bool settingsPath) {
 }
 
 std::string VersionLine(const std::string& title, int major, int minor) {
-  return title + " " + std::to_string(major) + "." + std::to_string(minor) + "\n";
+  std::string line = title;
+  line += ' ';
+  AppendDecimal(line, major);
+  line += '.';
+  AppendDecimal(line, minor);
+  line += '\n';
+  return line;
 }
 
 std::string NoCopyLine(const std::string& name, int key) {
-  return name + ": no window of this program is open to take F" + std::to_string(key) + ".\n";
+  std::string line = name;
+  line += ": no window of this program is open to take F";
+  AppendDecimal(line, key);
+  line += ".\n";
+  return line;
 }
 
 }  // namespace sorvane::command_line

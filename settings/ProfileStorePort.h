@@ -13,13 +13,15 @@ namespace sorvane {
 // name. The call has done what it could; a read has copied the default.
 class SettingsWarning : public std::exception {
  public:
-  explicit SettingsWarning(std::wstring text)
-      : text_(std::make_shared<const std::wstring>(std::move(text))) {}
+  explicit SettingsWarning(std::wstring text) : text_(new const std::wstring(std::move(text))) {}
   const char* what() const noexcept override { return "The settings file was given up."; }
   const std::wstring& Text() const noexcept { return *text_; }
 
  private:
-  // Shared, so that copying the exception never throws.
+  // Shared, so that copying the exception never throws. Not made by make_shared: without RTTI,
+  // its control block asks the library's shared_ptr support for its tag, which brings the
+  // library's pool of locks for atomic shared_ptr operations into the Windows program (4 KB in
+  // its sections).
   std::shared_ptr<const std::wstring> text_;
 };
 

@@ -62,16 +62,23 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
   return true;
 }
 
+// ".<name><suffix>" beside the file `path` whose name starts at `nameStart`: the names of the
+// file's temporary copies and of its journal.
+std::wstring BesideName(const std::wstring& path, std::size_t nameStart, const wchar_t* suffix) {
+  std::wstring name(path, 0, nameStart);
+  name += L'.';
+  name.append(path, nameStart, std::wstring::npos);
+  name += suffix;
+  return name;
+}
+
 // A fresh file ".<name>.sorvane-tmp-<digits>" beside the target, so that the move stays on one
 // volume. CREATE_NEW: a name another writer has just taken is never opened twice.
 UniqueKernelObject CreateTempFile(const std::wstring& path, std::size_t nameStart,
                                   std::wstring& tempPath) {
   static unsigned long counter = 0;
   for (int attempt = 0; attempt < kMaxTempAttempts; ++attempt) {
-    tempPath.assign(path, 0, nameStart);
-    tempPath += '.';
-    tempPath.append(path, nameStart, std::string::npos);
-    tempPath += kTempMark;
+    tempPath = BesideName(path, nameStart, kTempMark);
     LARGE_INTEGER count{};
     (void)QueryPerformanceCounter(&count);
     wchar_t suffix[kTempDigits + 1];
@@ -126,21 +133,14 @@ bool PutInPlace(HANDLE file, std::string_view bytes, bool steps = false) {
 // The journal of an in-place write of `path`: the file's old bytes, whole, beside it, there under
 // this name only from the moment they are on disk until the new ones are.
 std::wstring JournalOf(const std::wstring& path, std::size_t nameStart) {
-  std::wstring journal(path, 0, nameStart);
-  journal += L'.';
-  journal.append(path, nameStart, std::wstring::npos);
-  journal += L".sorvane-journal";
-  return journal;
+  return BesideName(path, nameStart, L".sorvane-journal");
 }
 
 // Deletes the temporary copies beside `path` that a killed write left behind: only files of the
 // shape the program gives its own, and only once they are old. A file dated in the future (a
 // share's clock ahead) is not old: it may be another copy's write in progress.
 void RemoveStaleTemps(const std::wstring& path, std::size_t nameStart) {
-  std::wstring pattern(path, 0, nameStart);
-  pattern += L'.';
-  pattern += path.c_str() + nameStart;
-  pattern += kTempMark;
+  std::wstring pattern = BesideName(path, nameStart, kTempMark);
   const std::size_t prefixLength = pattern.size() - nameStart;
   pattern += L'*';
   WIN32_FIND_DATAW found{};
