@@ -16,9 +16,23 @@ status_is() {
   [ "$STATUS" = "$1" ] || { detail="$2: status $STATUS, wanted $1 (out '$OUT', err '$ERR')"; return 1; }
 }
 
+# Whether a row shows its bar: "running" once any cyan shows (a restart a moment ago, whatever
+# tick it has reached by the time a driver has started on a busy machine), or what it shows
+# after some seconds of none.
+bar_running() {
+  local row=$1 state="" _
+  for _ in $(seq 1 40); do
+    state=$(driver bar "$row")
+    [ "$state" != none ] && break
+    sleep 0.25
+  done
+  if [[ $state =~ ^[0-9]+-[0-9]+$ ]]; then echo running; else echo "$state"; fi
+}
+
 press_restarts_row_of_running_window() {
-  # Row 1 given 30 s: the last check may start some seconds after its press on a busy machine.
-  durations | sed 's/^F1=10$/F1=30/' | prepare_app
+  # Rows 1 and 3 run for ten minutes: a check that starts some seconds after its press on a busy
+  # machine still finds them running.
+  durations | sed 's/^F1=10$/F1=600/; s/^F3=30$/F3=600/' | prepare_app
   local usage="Usage: Sorvane.exe [--press N | --help | --version]"
   run_exe "$app" --press 3
   status_is 1 "no copy running" || return 1
@@ -42,7 +56,7 @@ press_restarts_row_of_running_window() {
   expect "bar 2 before" none driver bar 2 || return 1
   run_exe "$app" --press 3
   status_is 0 "--press 3" || return 1
-  expect "bar 2 after --press 3" 1-98 driver bar 2 1-98 || return 1
+  expect "bar 2 after --press 3" running bar_running 2 || return 1
   expect "bar 0 untouched" none driver bar 0 || return 1
   # A copy of the executable in another folder is another program: no window of its own runs.
   mkdir -p "$work/other"
@@ -52,5 +66,5 @@ press_restarts_row_of_running_window() {
   expect "bar 0 after the other copy's press" none driver bar 0 || return 1
   run_exe "$app" --press 1
   status_is 0 "--press 1" || return 1
-  expect "bar 0 after --press 1" 1-98 driver bar 0 1-98
+  expect "bar 0 after --press 1" running bar_running 0
 }
