@@ -47,73 +47,30 @@ SettingsPlace LocateSettings(const IAppInfo& app) {
   return PlaceSettings(app, marked, marked ? RoamingAppData() : L"");
 }
 
-UserSettings::UserSettings(ISettingsFiles& files, const SettingsPlace& place)
-    : files_(files),
-      perUser_(place.perUser),
-      userFolder_(place.folder),
-      userFile_(place.file),
-      defaults_(place.defaults) {}
-
-bool UserSettings::IsUsers(const std::wstring& path) const {
-  return perUser_ && (path == userFile_ || (!userTarget_.empty() && path == userTarget_));
-}
+bool UserFolder::Exists() const { return IsFolder(path_); }
 
 // Each missing folder from the top down: the application-data folder itself may be missing in
 // a profile never used before. One that cannot be made shows at the replacement, which then
 // fails.
-bool UserSettings::MakeUserFolder() const {
-  for (std::size_t slash = userFolder_.find(L'\\', 3);;
-       slash = userFolder_.find(L'\\', slash + 1)) {
-    const std::wstring folder = userFolder_.substr(0, slash);
+bool UserFolder::Make() {
+  for (std::size_t slash = path_.find(L'\\', 3);; slash = path_.find(L'\\', slash + 1)) {
+    const std::wstring folder = path_.substr(0, slash);
     if (!IsFolder(folder)) (void)CreateDirectoryW(SystemPath(folder).c_str(), nullptr);
     if (slash == std::wstring::npos) break;
   }
-  return IsFolder(userFolder_);
+  return IsFolder(path_);
 }
 
-const std::wstring* UserSettings::WriteTarget(const std::wstring& path) {
-  const std::wstring* target = files_.WriteTarget(path);
-  if (perUser_ && path == userFile_ && target != nullptr) userTarget_ = *target;
-  return target;
-}
+// The folder is a member made after the base, which only keeps a reference to it until then.
+UserSettings::UserSettings(ISettingsFiles& files, const SettingsPlace& place)
+    : UserFileStandIn(files, folder_, place.perUser, place.file, place.defaults,
+                      UserTarget::SystemForm),
+      folder_(place.folder) {}
 
-bool UserSettings::Lock(const std::wstring& path) {
-  if (IsUsers(path)) (void)MakeUserFolder();
-  return files_.Lock(path);
-}
-
-FileSnapshot UserSettings::Read(const std::wstring& path) {
-  if (!IsUsers(path)) return files_.Read(path);
-  standingIn_ = false;
-  // A user folder that is not there yet is the usual first run, nothing to warn about: the
-  // file layer, which would report a folder it cannot reach, is not asked.
-  FileSnapshot own;
-  own.state = FileState::Missing;
-  if (IsFolder(userFolder_)) own = files_.Read(path);
-  if (own.state != FileState::Missing || defaults_.empty()) return own;
-  FileSnapshot defaults = files_.Read(defaults_);
-  if (defaults.state != FileState::Read) return own;
-  standingIn_ = true;
-  defaults.attributes = 0;
-  defaults.links = 1;
-  return defaults;
-}
-
-bool UserSettings::MayReplace(const std::wstring& path, const FileSnapshot& original) {
-  if (IsUsers(path) && standingIn_) return true;
-  return files_.MayReplace(path, original);
-}
-
-WriteResult UserSettings::Replace(const std::wstring& path, std::string_view bytes,
-                                  const FileSnapshot& original) {
-  if (!IsUsers(path)) return files_.Replace(path, bytes, original);
-  if (!MakeUserFolder()) return WriteResult::Failed;
-  if (!standingIn_) return files_.Replace(path, bytes, original);
-  FileSnapshot none;
-  none.state = FileState::Missing;
-  const WriteResult replaced = files_.Replace(path, bytes, none);
-  if (replaced == WriteResult::Written) standingIn_ = false;
-  return replaced;
+FileSnapshot UserSettings::ReadDefaults(const std::wstring& defaults) {
+  FileSnapshot read = Files().Read(defaults);
+  if (read.state == FileState::Read) read.attributes = 0;
+  return read;
 }
 
 }  // namespace sorvane::win32
