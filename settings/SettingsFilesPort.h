@@ -84,4 +84,12 @@ class ISettingsFiles {
   ~ISettingsFiles() = default;
 };
 
+// What the user is told once a file layer has put back a write cut short (TakeNotice), with the
+// file named as the user knows it; the same words on both systems.
+inline std::wstring CutWriteNotice(const std::wstring& shownPath) {
+  return L"The settings file " + shownPath +
+         L" was being written when the program was stopped, and the write was not finished."
+         L"\nIts content from before that write has been put back.";
+}
+
 }  // namespace sorvane

@@ -1,10 +1,12 @@
 // Where a copy of the Windows program keeps its settings file: beside the executable, or in the
 // user's own application-data folder for a copy marked as one that cannot write beside itself.
-// (The Linux program's rule, with its configuration folders, is platform/posix's.)
+// (The Linux program's rule, with its configuration folders, is platform/posix's; both hand the
+// settings module its folder through PlacedAppInfo.)
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "core/Ports.h"
 
@@ -40,9 +42,8 @@ std::wstring JoinPath(const std::wstring& folder, const std::wstring& name, wcha
 // The program's facts as the settings module takes them: Path is the settings file's folder.
 class PlacedAppInfo final : public IAppInfo {
  public:
-  // `app` must outlive this object.
-  PlacedAppInfo(const IAppInfo& app, const SettingsPlace& place)
-      : app_(app), folder_(place.folder) {}
+  // `app` must outlive this object; `folder` is where the settings file is named.
+  PlacedAppInfo(const IAppInfo& app, std::wstring folder) : app_(app), folder_(std::move(folder)) {}
   std::wstring Title() const override { return app_.Title(); }
   std::int16_t Major() const override { return app_.Major(); }
   std::int16_t Minor() const override { return app_.Minor(); }

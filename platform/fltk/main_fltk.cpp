@@ -37,6 +37,7 @@
 #include "settings/Mod_IniFile.h"
 #include "settings/NoSettings.h"
 #include "settings/ProfileStore.h"
+#include "settings/SettingsPlace.h"
 
 namespace {
 
@@ -118,7 +119,7 @@ int Run() {
   const posix::SettingsLocation location = LocationOf(app);
   // The settings module builds the file's path from the settings folder rather than the
   // executable's; the hook library stays in the executable's.
-  const posix::SettingsAppInfo settingsApp(app, location);
+  const PlacedAppInfo settingsApp(app, DecodePath(location.folder));
   const std::string title = EncodeUtf8(app.Title());
   fl_message_title_default(title.c_str());
 

@@ -232,9 +232,7 @@ void SettingsFiles::PutBackCutWrite(const std::wstring& path) {
   }
   if (unlink(journal.c_str()) != 0) return;
   SyncFolder(FolderOf(target));
-  notice_ = L"The settings file " + path +
-            L" was being written when the program was stopped, and the write was not finished."
-            L"\nIts content from before that write has been put back.";
+  notice_ = CutWriteNotice(path);
 }
 
 std::wstring SettingsFiles::TakeNotice() {

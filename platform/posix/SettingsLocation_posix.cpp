@@ -103,7 +103,4 @@ SettingsSystem RunningSystem() {
   return system;
 }
 
-SettingsAppInfo::SettingsAppInfo(const IAppInfo& app, const SettingsLocation& location)
-    : app_(app), folder_(DecodePath(location.folder)) {}
-
 }  // namespace sorvane::posix

@@ -50,20 +50,4 @@ SettingsLocation LocateSettings(const std::string& exeFolder, const std::string&
 // in the password database; lstat.
 SettingsSystem RunningSystem();
 
-// The program's facts as the settings module takes them: Path is the settings file's folder.
-class SettingsAppInfo final : public IAppInfo {
- public:
-  SettingsAppInfo(const IAppInfo& app, const SettingsLocation& location);
-  std::wstring Title() const override { return app_.Title(); }
-  std::int16_t Major() const override { return app_.Major(); }
-  std::int16_t Minor() const override { return app_.Minor(); }
-  std::wstring Path() const override { return folder_; }
-  std::wstring ExeName() const override { return app_.ExeName(); }
-  wchar_t DirSeparator() const override { return app_.DirSeparator(); }
-
- private:
-  const IAppInfo& app_;
-  std::wstring folder_;
-};
-
 }  // namespace sorvane::posix

@@ -371,9 +371,7 @@ void SettingsFiles::PutBackCutWrite(const std::wstring& path, const std::wstring
     if (!target || !PutInPlace(target.Get(), old)) return;
   }
   if (!DeleteFileW(journal.c_str())) return;
-  notice_ = L"The settings file " + shown +
-            L" was being written when the program was stopped, and the write was not finished."
-            L"\nIts content from before that write has been put back.";
+  notice_ = CutWriteNotice(shown);
 }
 
 std::wstring SettingsFiles::TakeNotice() {

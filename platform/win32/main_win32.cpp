@@ -45,7 +45,7 @@ int Run(HINSTANCE instance) {
   // The settings beside the executable, or in the user's folder for a copy with the mark; the
   // hook library comes from the executable's folder either way.
   const SettingsPlace place = win32::LocateSettings(app);
-  const PlacedAppInfo settingsApp(app, place);
+  const PlacedAppInfo settingsApp(app, place.folder);
   win32::MonotonicClock clock;
   win32::SettingsFiles settingsFiles;
   win32::UserSettings files(settingsFiles, place);

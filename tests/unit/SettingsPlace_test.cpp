@@ -51,7 +51,7 @@ TEST(SettingsPlace, TheMarkAndAKnownUserFolder_SendTheFileThereWithTheOneBesideA
     EXPECT_EQ(place.perUser, *c.defaults != L'\0');
     // The settings module names the same file from the placed folder: the file the file layer
     // takes as the user's is the one every read and write goes to.
-    const sorvane::PlacedAppInfo placed(rig.app, place);
+    const sorvane::PlacedAppInfo placed(rig.app, place.folder);
     Mod_IniFile::Attach({&rig.store, &rig.box, &placed});
     Mod_IniFile::InitIniPath();
     EXPECT_EQ(Mod_IniFile::IniPath, place.file);
