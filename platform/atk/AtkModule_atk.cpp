@@ -177,9 +177,13 @@ class Bridge final : public a11y::IBridge {
     return taken;
   }
 
-  // The window took the focus before a screen reader listened for it.
+  // The window took the focus before a screen reader listened for it: told again now, also when
+  // its activation was already sent while the bridge was still asking which events are listened
+  // for (nobody heard it then).
   void AnnounceIfActive() {
-    if (view_.Active()) Activated(true);
+    if (!view_.Active()) return;
+    tree_.Focused().active = false;
+    Activated(true);
   }
 
   // The frame's activation, then the focus inside it: a screen reader speaks the window's
