@@ -1,6 +1,6 @@
 // The accessible objects as GObject types of ATK: every object answers for its name, role,
 // children, states and place from the view at the moment it is asked; a row also answers for
-// its value.
+// its value, a menu entry for its text and the text's language.
 #include "platform/atk/AtkTree_atk.h"
 
 #include <cstdlib>
@@ -69,10 +69,13 @@ const gchar* Description(AtkObject* object) {
   return node.kind == Kind::Row ? node.description.c_str() : nullptr;
 }
 
-// The menu's texts are Japanese; the rest is the program's own, in the desktop's language.
+// The menu's texts are Japanese; the rest is the program's own, built in English whatever the
+// desktop's language (the rows' names, the caption).
+constexpr const char* kOwnLanguage = "en";
+
 const gchar* Locale(AtkObject* object) {
   const Node& node = *NodeOf(object);
-  if (node.kind != Kind::Menu && node.kind != Kind::MenuEntry) return nullptr;
+  if (node.kind != Kind::Menu && node.kind != Kind::MenuEntry) return kOwnLanguage;
   return node.focus->language.c_str();
 }
 
@@ -237,6 +240,78 @@ void ValueAndText(AtkValue* value, gdouble* number, gchar** text) {
   if (text != nullptr) *text = g_strdup(shown.c_str());
 }
 
+// A menu entry's caption is its text too, so that its text attribute `language` can say it is
+// Japanese: that attribute, not an object's locale, is what a screen reader is to pick a voice
+// by (Orca reads it, though its version 43 picks no voice by either). One line, one run of
+// attributes, no caret to move and nothing selected.
+std::string EntryText(AtkText* text) {
+  return Caught(std::string(), [text] {
+    const Node& node = *NodeOf(text);
+    return node.view->EntryCaption(static_cast<std::size_t>(node.index));
+  });
+}
+
+// The characters [start, end) of a UTF-8 text, end -1 meaning to its end, clamped to it.
+gchar* Characters(const std::string& text, gint start, gint end) {
+  const auto count = static_cast<gint>(g_utf8_strlen(text.c_str(), -1));
+  if (end < 0 || end > count) end = count;
+  start = CLAMP(start, 0, end);
+  return g_utf8_substring(text.c_str(), start, end);
+}
+
+gchar* Text(AtkText* text, gint start, gint end) { return Characters(EntryText(text), start, end); }
+
+gint CharacterCount(AtkText* text) {
+  return static_cast<gint>(g_utf8_strlen(EntryText(text).c_str(), -1));
+}
+
+gunichar CharacterAt(AtkText* text, gint offset) {
+  const std::string all = EntryText(text);
+  if (offset < 0 || offset >= static_cast<gint>(g_utf8_strlen(all.c_str(), -1))) return 0;
+  return g_utf8_get_char(g_utf8_offset_to_pointer(all.c_str(), offset));
+}
+
+// A character, or else the whole caption: it is one word, one sentence and one line.
+gchar* Piece(AtkText* text, gint offset, bool character, gint* start, gint* end) {
+  const std::string all = EntryText(text);
+  const auto count = static_cast<gint>(g_utf8_strlen(all.c_str(), -1));
+  *start = character ? CLAMP(offset, 0, count) : 0;
+  *end = character ? MIN(*start + 1, count) : count;
+  return Characters(all, *start, *end);
+}
+
+gchar* TextAt(AtkText* text, gint offset, AtkTextBoundary boundary, gint* start, gint* end) {
+  return Piece(text, offset, boundary == ATK_TEXT_BOUNDARY_CHAR, start, end);
+}
+
+gint CaretOffset(AtkText*) { return 0; }
+gint SelectionCount(AtkText*) { return 0; }
+
+AtkAttributeSet* DefaultAttributes(AtkText* text) {
+  return Caught<AtkAttributeSet*>(nullptr, [text]() -> AtkAttributeSet* {
+    return Attribute(nullptr, atk_text_attribute_get_name(ATK_TEXT_ATTR_LANGUAGE),
+                     NodeOf(text)->focus->language);
+  });
+}
+
+AtkAttributeSet* RunAttributes(AtkText* text, gint, gint* start, gint* end) {
+  *start = 0;
+  *end = CharacterCount(text);
+  return DefaultAttributes(text);
+}
+
+void InitText(gpointer iface, gpointer) {
+  auto* text = static_cast<AtkTextIface*>(iface);
+  text->get_text = &Text;
+  text->get_character_count = &CharacterCount;
+  text->get_character_at_offset = &CharacterAt;
+  text->get_text_at_offset = &TextAt;
+  text->get_caret_offset = &CaretOffset;
+  text->get_n_selections = &SelectionCount;
+  text->get_run_attributes = &RunAttributes;
+  text->get_default_attributes = &DefaultAttributes;
+}
+
 void InitClass(gpointer klass, gpointer) {
   auto* object = static_cast<AtkObjectClass*>(klass);
   object->get_name = &Name;
@@ -279,8 +354,8 @@ void InitAction(gpointer iface, gpointer) {
   action->get_name = &ActionName;
 }
 
-// Every object is a component; a row is a value besides, a menu entry an action, the frame a
-// window (whose activation a screen reader announces).
+// Every object is a component; a row is a value besides, a menu entry an action and a text, the
+// frame a window (whose activation a screen reader announces).
 GType ObjectType() {
   static const GType type = [] {
     GTypeInfo info{};
@@ -324,7 +399,13 @@ GType SubType(const char* name, GType iface, GInterfaceInitFunc init) {
 }
 
 GType EntryType() {
-  static const GType type = SubType("SorvaneAccessibleEntry", atk_action_get_type(), &InitAction);
+  static const GType type = [] {
+    const GType t = SubType("SorvaneAccessibleEntry", atk_action_get_type(), &InitAction);
+    GInterfaceInfo text{};
+    text.interface_init = &InitText;
+    g_type_add_interface_static(t, atk_text_get_type(), &text);
+    return t;
+  }();
   return type;
 }
 

@@ -124,6 +124,39 @@ def expected_name(row, duration):
     return "F%d, %s second%s, 0" % (row + 1, duration, "" if duration == "1" else "s")
 
 
+def check_language(node, language):
+    """A menu entry's caption is a text in the language the menu is in, every character of it
+    (the attribute a screen reader picks a voice by); the program's own texts, the rows and the
+    caption, are names in English (their object's locale), with no text."""
+    name = node.get_name()
+    if node.get_object_locale() != language:
+        fail("%r has the locale %r" % (name, node.get_object_locale()))
+    has_text = "Text" in node.get_interfaces()
+    if language == "en":
+        if has_text:
+            fail("%r is a text" % name)
+        return
+    if not has_text:
+        fail("%r is no text" % name)
+    count = Atspi.Text.get_character_count(node)
+    if (Atspi.Text.get_text(node, 0, -1), count) != (name, len(name)):
+        fail("%r has the text %r of %d characters" %
+             (name, Atspi.Text.get_text(node, 0, -1), count))
+    if Atspi.Text.get_default_attributes(node) != {"language": language}:
+        fail("%r has the default attributes %s" % (name, Atspi.Text.get_default_attributes(node)))
+    for granularity, want in ((Atspi.TextGranularity.LINE, (name, 0, count)),
+                              (Atspi.TextGranularity.CHAR, (name[-1], count - 1, count))):
+        piece = Atspi.Text.get_string_at_offset(node, count - 1, granularity)
+        if (piece.content, piece.start_offset, piece.end_offset) != want:
+            fail("%r at %d by %s: %r %d-%d" % (name, count - 1, granularity.value_nick,
+                                              piece.content, piece.start_offset,
+                                              piece.end_offset))
+    for offset in (0, count - 1):
+        run = Atspi.Text.get_attribute_run(node, offset, False)
+        if (run[0], run[1], run[2]) != ({"language": language}, 0, count):
+            fail("%r at %d has the attributes %s" % (name, offset, run))
+
+
 def check_tree(caption, durations):
     app = find_app()
     print_tree(app)
@@ -141,6 +174,10 @@ def check_tree(caption, durations):
         fail("drop-down entries: %s" % shape)
     if "checkable" not in states(entries[0]) or "checked" in states(entries[0]):
         fail("in-front entry before any switch: %s" % states(entries[0]))
+    for node in (menu, entries[0], entries[2]):
+        check_language(node, "ja")
+    for node in (frame, rows[0]):
+        check_language(node, "en")
     if len(rows) != 12:
         fail("%d rows" % len(rows))
     fx, fy, fw, fh = extents(frame)

@@ -4,6 +4,7 @@
 # says reaches a speech-dispatcher output module of the case's own, which writes each utterance
 # as a line of a log. Every verdict waits on a line of that log.
 # cases: orca_window orca_restart orca_zero orca_zero_behind orca_read_row orca_menu orca_checked
+# cases: orca_language
 source "$(dirname "$0")/lib.sh"
 
 # Every row's duration, F1 to F12.
@@ -26,11 +27,17 @@ start_a11y_bus() {
 }
 
 # speech-dispatcher with one output module, which appends what it is given to the log; Orca
-# with settings of its own, its speech through it.
+# with settings of its own, its speech through it. Orca's command that reads the text attributes
+# (Insert+F) says the language, as a user asks for in Orca's preferences; it is in no other
+# case's way.
 start_orca() {
   export XDG_RUNTIME_DIR="$WORK/runtime" XDG_DATA_HOME="$WORK/data"
   mkdir -p -m 700 "$XDG_RUNTIME_DIR"
   mkdir -p "$XDG_CONFIG_HOME/speech-dispatcher/modules" "$WORK/orca"
+  cat >"$WORK/orca/user-settings.conf" <<'JSON'
+{"general": {"enabledSpokenTextAttributes": "language:;"}, "pronunciations": {}, "keybindings": {},
+ "profiles": {"default": {"profile": ["Default", "default"], "pronunciations": {}, "keybindings": {}}}}
+JSON
   : >"$SPOKEN"
   cat >"$XDG_CONFIG_HOME/speech-dispatcher/speechd.conf" <<CONF
 LogLevel 3
@@ -165,6 +172,16 @@ case_orca_checked() {
   wait_spoken "^checked" || fail "the check mark was not said"
   poll $TIMEOUT is_above || fail "not in front after the switch"
   open_front_entry "checked"
+}
+
+# The entry's text attributes, read by Orca's own command, say it is Japanese. (Orca 43 picks no
+# voice by it: every utterance reaches speech-dispatcher in the default voice's language.)
+case_orca_language() {
+  start_spoken
+  open_front_entry "not checked"
+  mark
+  key Insert+f
+  wait_spoken "^language: ja$" || fail "Orca did not say the entry's language"
 }
 
 [ $# = 1 ] && declare -F "case_$1" >/dev/null || { echo "usage: $0 <case>" >&2; exit 2; }
