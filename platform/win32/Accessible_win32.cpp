@@ -201,8 +201,7 @@ class RowsObject final : public IAccessible {
     if (row == kNoRow) return E_INVALIDARG;
     if (row == kSelf) return standard_.Get()->accLocation(left, top, width, height, child);
     const layout::LabelRect r = rows_->Bounds(row, canvas_->Dpi());
-    POINT origin{0, 0};
-    (void)ClientToScreen(window_, &origin);
+    const POINT origin = ClientOrigin();
     *left = origin.x + r.x;
     *top = origin.y + r.y;
     *width = r.width;
@@ -245,9 +244,11 @@ class RowsObject final : public IAccessible {
     if (hit == nullptr) return E_POINTER;
     SetEmpty(hit);
     if (!Connected()) return RPC_E_DISCONNECTED;
-    POINT point{x, y};
+    // The client area's origin on the screen, from the origin as accLocation finds it (the
+    // window is never mirrored): one call of the system's for both.
+    const POINT origin = ClientOrigin();
+    const POINT point{x - origin.x, y - origin.y};
     RECT client{};
-    (void)ScreenToClient(window_, &point);
     (void)GetClientRect(window_, &client);
     if (point.x < 0 || point.y < 0 || point.x >= client.right || point.y >= client.bottom)
       return standard_.Get()->accHitTest(x, y, hit);
@@ -265,6 +266,13 @@ class RowsObject final : public IAccessible {
   ~RowsObject() = default;
 
   bool Connected() const { return rows_ != nullptr; }
+
+  // The client area's top left corner in screen pixels.
+  POINT ClientOrigin() const {
+    POINT origin{0, 0};
+    (void)ClientToScreen(window_, &origin);
+    return origin;
+  }
 
   // The row a child id names (1..12), kSelf for the object itself, kNoRow for anything else.
   int RowOf(const VARIANT& child) const {
