@@ -14,6 +14,13 @@
 #   which the relocations for ASLR must name once more; the compares took less room than the
 #   tables and their relocations together (512 bytes, in section steps).
 # - mingw-i686-strings.h: string members instantiated where they are called, not linked whole.
+# - Not a flag, but where the last steps came from: every section is padded to 512 bytes, and
+#   .idata and .reloc are sections too. An import costs its name and two table slots (about 20
+#   bytes of .idata), and on i686 each call of it one relocation (an absolute address) besides.
+#   What a line or two of the program's own does as well is done in place: VariantInit,
+#   PtInRect, IntersectRect, UnionRect, InflateRect, MulDiv, ScreenToClient, GetTickCount and
+#   IsWindow gave the alert of a row at zero its 1 KiB. Look at each section's figure
+#   (objdump -h) against its next 512-byte step before the code.
 # - Link-time optimisation across the program's own files: what the core and the backend never
 #   call together is dropped, and small members are inlined where they are used.
 #

@@ -20,7 +20,12 @@ std::wstring AccessibleRows::Name(int row) const { return keys_[Index(row)]->Cap
 
 std::wstring AccessibleRows::SpokenName(int row) const {
   const std::wstring duration = times_[Index(row)]->Tag();
-  return Shortcut(row) + L", " + duration + (duration == L"1" ? L" second" : L" seconds");
+  std::wstring name = Shortcut(row);
+  name += L", ";
+  name += duration;
+  name += L" seconds";
+  if (duration == L"1") name.pop_back();
+  return name;
 }
 
 std::wstring AccessibleRows::Value(int row) const { return times_[Index(row)]->Caption(); }

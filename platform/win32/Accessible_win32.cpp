@@ -12,15 +12,14 @@ namespace {
 constexpr int kSelf = -1;   // the list itself
 constexpr int kNoRow = -2;  // no child of the list
 
-// The row a child id names (1..12), kSelf for the list, kNoRow for anything else.
-int RowOf(const VARIANT& child) {
-  if (child.vt != VT_I4) return kNoRow;
-  if (child.lVal == CHILDID_SELF) return kSelf;
-  if (child.lVal >= 1 && child.lVal <= layout::kRows) return static_cast<int>(child.lVal) - 1;
-  return kNoRow;
-}
+// The object id of the notice of a row at zero, one of the window's own: positive, beside the
+// system's negative ones, so that the client area's tree stays the list of the rows.
+constexpr LONG kNoticeObject = 1;
 
 LONG ChildId(int row) { return static_cast<LONG>(row + 1); }
+
+// What VariantInit does, without an import and its call at every answer: nothing in it yet.
+void SetEmpty(VARIANT* out) { out->vt = VT_EMPTY; }
 
 void SetLong(VARIANT& out, LONG value) {
   out.vt = VT_I4;
@@ -42,13 +41,16 @@ using StandardObject = UniqueHandle<IAccessible*, &ReleaseInterface<IAccessible>
 
 // The client area as a list of the rows, each a simple child without an object of its own.
 // What belongs to the client area as a whole (its parent, place, name, state and neighbours)
-// comes from the system's own object for it. Once the window has gone every call fails as a
-// disconnected object's does, however long a client keeps its reference. COM calls it on the
-// window's thread only (the window's apartment).
+// comes from the system's own object for it. The same class answers for the notice of a row at
+// zero (`notice` set): an alert without children, named by the row and its zero, over the
+// client area. Once the window has gone every call fails as a disconnected object's does,
+// however long a client keeps its reference. COM calls it on the window's thread only (the
+// window's apartment).
 class RowsObject final : public IAccessible {
  public:
-  RowsObject(HWND window, const AccessibleRows& rows, const Canvas& canvas, IAccessible* standard)
-      : window_(window), rows_(&rows), canvas_(&canvas), standard_(standard) {}
+  RowsObject(HWND window, const AccessibleRows& rows, const Canvas& canvas, IAccessible* standard,
+             const std::wstring* notice)
+      : window_(window), rows_(&rows), canvas_(&canvas), notice_(notice), standard_(standard) {}
   RowsObject(const RowsObject&) = delete;
   RowsObject& operator=(const RowsObject&) = delete;
 
@@ -105,7 +107,7 @@ class RowsObject final : public IAccessible {
     if (count == nullptr) return E_POINTER;
     *count = 0;
     if (!Connected()) return RPC_E_DISCONNECTED;
-    *count = layout::kRows;
+    *count = notice_ != nullptr ? 0 : layout::kRows;
     return S_OK;
   }
   // The rows are simple children: the list answers for them.
@@ -117,8 +119,11 @@ class RowsObject final : public IAccessible {
   }
   HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override {
     return RowText(
-        child, name, [this](int row) { return rows_->Name(row); },
-        [this](VARIANT self, BSTR* out) { return standard_.Get()->get_accName(self, out); });
+        child, name, [this](int row) { return rows_->SpokenName(row); },
+        [this](VARIANT self, BSTR* out) {
+          return notice_ != nullptr ? SetText(*notice_, out)
+                                    : standard_.Get()->get_accName(self, out);
+        });
   }
   HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override {
     return RowText(
@@ -129,19 +134,25 @@ class RowsObject final : public IAccessible {
   }
   HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override {
     if (role == nullptr) return E_POINTER;
-    VariantInit(role);
+    SetEmpty(role);
     if (!Connected()) return RPC_E_DISCONNECTED;
     const int row = RowOf(child);
     if (row == kNoRow) return E_INVALIDARG;
-    SetLong(*role, row == kSelf ? ROLE_SYSTEM_LIST : ROLE_SYSTEM_LISTITEM);
+    SetLong(*role, row != kSelf         ? ROLE_SYSTEM_LISTITEM
+                   : notice_ != nullptr ? ROLE_SYSTEM_ALERT
+                                        : ROLE_SYSTEM_LIST);
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override {
     if (state == nullptr) return E_POINTER;
-    VariantInit(state);
+    SetEmpty(state);
     if (!Connected()) return RPC_E_DISCONNECTED;
     const int row = RowOf(child);
     if (row == kNoRow) return E_INVALIDARG;
+    if (row == kSelf && notice_ != nullptr) {
+      SetLong(*state, STATE_SYSTEM_READONLY);
+      return S_OK;
+    }
     if (row == kSelf) return standard_.Get()->get_accState(child, state);
     SetLong(*state, StateOf(row));
     return S_OK;
@@ -161,16 +172,16 @@ class RowsObject final : public IAccessible {
   // The row last restarted holds the focus while the window has it.
   HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* focus) override {
     if (focus == nullptr) return E_POINTER;
-    VariantInit(focus);
+    SetEmpty(focus);
     if (!Connected()) return RPC_E_DISCONNECTED;
-    if (GetFocus() != window_) return S_FALSE;
+    if (GetFocus() != window_ || notice_ != nullptr) return S_FALSE;
     const int row = rows_->Current();
     SetLong(*focus, row >= 0 ? ChildId(row) : CHILDID_SELF);
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* selection) override {
     if (selection == nullptr) return E_POINTER;
-    VariantInit(selection);
+    SetEmpty(selection);
     return Connected() ? S_FALSE : RPC_E_DISCONNECTED;
   }
   HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR* action) override {
@@ -190,8 +201,7 @@ class RowsObject final : public IAccessible {
     if (row == kNoRow) return E_INVALIDARG;
     if (row == kSelf) return standard_.Get()->accLocation(left, top, width, height, child);
     const layout::LabelRect r = rows_->Bounds(row, canvas_->Dpi());
-    POINT origin{0, 0};
-    (void)ClientToScreen(window_, &origin);
+    const POINT origin = ClientOrigin();
     *left = origin.x + r.x;
     *top = origin.y + r.y;
     *width = r.width;
@@ -202,7 +212,7 @@ class RowsObject final : public IAccessible {
   // list's own neighbours are the system's to tell.
   HRESULT STDMETHODCALLTYPE accNavigate(LONG direction, VARIANT start, VARIANT* end) override {
     if (end == nullptr) return E_POINTER;
-    VariantInit(end);
+    SetEmpty(end);
     if (!Connected()) return RPC_E_DISCONNECTED;
     const int row = RowOf(start);
     if (row == kNoRow) return E_INVALIDARG;
@@ -210,7 +220,7 @@ class RowsObject final : public IAccessible {
     switch (direction) {
       case NAVDIR_FIRSTCHILD:
       case NAVDIR_LASTCHILD:
-        if (row != kSelf) return E_INVALIDARG;
+        if (row != kSelf || notice_ != nullptr) return E_INVALIDARG;
         to = direction == NAVDIR_FIRSTCHILD ? 0 : layout::kRows - 1;
         break;
       case NAVDIR_NEXT:
@@ -232,14 +242,17 @@ class RowsObject final : public IAccessible {
   }
   HRESULT STDMETHODCALLTYPE accHitTest(LONG x, LONG y, VARIANT* hit) override {
     if (hit == nullptr) return E_POINTER;
-    VariantInit(hit);
+    SetEmpty(hit);
     if (!Connected()) return RPC_E_DISCONNECTED;
-    POINT point{x, y};
+    // The client area's origin on the screen, from the origin as accLocation finds it (the
+    // window is never mirrored): one call of the system's for both.
+    const POINT origin = ClientOrigin();
+    const POINT point{x - origin.x, y - origin.y};
     RECT client{};
-    (void)ScreenToClient(window_, &point);
     (void)GetClientRect(window_, &client);
-    if (!PtInRect(&client, point)) return standard_.Get()->accHitTest(x, y, hit);
-    const int row = rows_->RowAt(point.x, point.y, canvas_->Dpi());
+    if (point.x < 0 || point.y < 0 || point.x >= client.right || point.y >= client.bottom)
+      return standard_.Get()->accHitTest(x, y, hit);
+    const int row = notice_ != nullptr ? -1 : rows_->RowAt(point.x, point.y, canvas_->Dpi());
     SetLong(*hit, row >= 0 ? ChildId(row) : CHILDID_SELF);
     return S_OK;
   }
@@ -253,6 +266,22 @@ class RowsObject final : public IAccessible {
   ~RowsObject() = default;
 
   bool Connected() const { return rows_ != nullptr; }
+
+  // The client area's top left corner in screen pixels.
+  POINT ClientOrigin() const {
+    POINT origin{0, 0};
+    (void)ClientToScreen(window_, &origin);
+    return origin;
+  }
+
+  // The row a child id names (1..12), kSelf for the object itself, kNoRow for anything else.
+  int RowOf(const VARIANT& child) const {
+    if (child.vt != VT_I4) return kNoRow;
+    if (child.lVal == CHILDID_SELF) return kSelf;
+    if (notice_ == nullptr && child.lVal >= 1 && child.lVal <= layout::kRows)
+      return static_cast<int>(child.lVal) - 1;
+    return kNoRow;
+  }
 
   static HRESULT NoText(VARIANT, BSTR*) { return DISP_E_MEMBERNOTFOUND; }
 
@@ -303,6 +332,7 @@ class RowsObject final : public IAccessible {
   HWND window_;
   const AccessibleRows* rows_;
   const Canvas* canvas_;
+  const std::wstring* notice_;  // the notice's text; null for the list
   StandardObject standard_;
 };
 
@@ -320,8 +350,10 @@ AccessibleWindow::~AccessibleWindow() {
 
 bool AccessibleWindow::GetObject(WPARAM w, LPARAM l, LRESULT& result) {
   // The object id travels as a 32-bit value, sign-extended or not.
-  if (static_cast<LONG>(static_cast<DWORD>(l)) != OBJID_CLIENT || window_ == nullptr) return false;
-  if (!object_) {
+  const LONG id = static_cast<LONG>(static_cast<DWORD>(l));
+  if ((id != OBJID_CLIENT && id != kNoticeObject) || window_ == nullptr) return false;
+  RowsObjectReference& object = id == kNoticeObject ? notice_ : object_;
+  if (!object) {
     // COM only once a client asks: a program that nobody reads never enters it.
     if (!comEntered_) {
       const HRESULT entered = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
@@ -336,23 +368,26 @@ bool AccessibleWindow::GetObject(WPARAM w, LPARAM l, LRESULT& result) {
                                          reinterpret_cast<void**>(&standard))) ||
         standard == nullptr)
       return false;
-    object_.Reset(new (std::nothrow) RowsObject(window_, rows_, canvas_, standard));
-    if (!object_) {
+    object.Reset(new (std::nothrow) RowsObject(window_, rows_, canvas_, standard,
+                                               id == kNoticeObject ? &noticeText_ : nullptr));
+    if (!object) {
       (void)standard->Release();
       return false;
     }
   }
-  result = LresultFromObject(IID_IAccessible, w, object_.Get());
+  result = LresultFromObject(IID_IAccessible, w, object.Get());
   return true;
 }
 
 void AccessibleWindow::Disconnect() {
   window_ = nullptr;
-  if (!object_) return;
-  object_.Get()->Disconnect();
-  // Clients in other processes hold the object through COM's stubs, which go now.
-  (void)CoDisconnectObject(object_.Get(), 0);
-  object_.Reset();
+  for (RowsObjectReference* object : {&object_, &notice_}) {
+    if (!*object) continue;
+    object->Get()->Disconnect();
+    // Clients in other processes hold the object through COM's stubs, which go now.
+    (void)CoDisconnectObject(object->Get(), 0);
+    object->Reset();
+  }
 }
 
 // A row restarted in the window that has the keyboard focus takes the focus among the rows, so
@@ -367,7 +402,19 @@ void AccessibleWindow::RowRestarted(int row) {
   Notify(EVENT_OBJECT_VALUECHANGE, row);
 }
 
-void AccessibleWindow::RowFinished(int row) { Notify(EVENT_OBJECT_VALUECHANGE, row); }
+// A row at zero changes its value, for a reader that follows the row, and raises an alert on the
+// notice, named by the row and its zero ("F3, 30 seconds, 0"): screen readers speak an alert
+// once, wherever the focus is, and move nobody's focus. The notice keeps the last zero's text
+// for a reader that asks late. (NVDA takes events of a window behind another one only while it
+// is topmost, as the in-front switch makes it.)
+void AccessibleWindow::RowFinished(int row) {
+  Notify(EVENT_OBJECT_VALUECHANGE, row);
+  if (window_ == nullptr) return;
+  noticeText_ = rows_.SpokenName(row);
+  noticeText_ += L", ";
+  noticeText_ += rows_.Value(row);
+  Notify(EVENT_SYSTEM_ALERT, kNoticeObject, CHILDID_SELF);
+}
 
 // As a list control does, the window tells of its focused row once it has the focus again.
 void AccessibleWindow::FocusChanged(bool gained) {
@@ -378,7 +425,11 @@ void AccessibleWindow::FocusChanged(bool gained) {
 }
 
 void AccessibleWindow::Notify(DWORD event, int row) const {
-  if (window_ != nullptr) NotifyWinEvent(event, window_, OBJID_CLIENT, ChildId(row));
+  Notify(event, OBJID_CLIENT, ChildId(row));
+}
+
+void AccessibleWindow::Notify(DWORD event, LONG object, LONG child) const {
+  if (window_ != nullptr) NotifyWinEvent(event, window_, object, child);
 }
 
 }  // namespace sorvane::win32

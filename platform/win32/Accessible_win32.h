@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "core/AccessibleRows.h"
 #include "core/Ports.h"
 #include "platform/UniqueHandle.h"
@@ -38,12 +40,16 @@ class AccessibleWindow final : private IRowEvents {
  private:
   void RowRestarted(int row) override;
   void RowFinished(int row) override;
+  // An event of the row in the list.
   void Notify(DWORD event, int row) const;
+  void Notify(DWORD event, LONG object, LONG child) const;
 
   HWND window_;
   AccessibleRows rows_;
   const Canvas& canvas_;
   RowsObjectReference object_;  // from the first request on
+  RowsObjectReference notice_;  // the notice of a row at zero, from the first request on
+  std::wstring noticeText_;     // the notice's name: "F3, 30 seconds, 0"
   bool comEntered_ = false;     // this thread entered COM's apartment for the object
   int focusTold_ = -1;          // the row whose focus event went out since the focus came
 };

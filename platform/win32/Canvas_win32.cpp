@@ -2,6 +2,8 @@
 // in device pixels at the window's DPI.
 #include "platform/win32/Canvas_win32.h"
 
+#include <algorithm>
+
 #include "core/DisplayScale.h"
 #include "core/LineClip.h"
 #include "platform/win32/Dpi_win32.h"
@@ -102,8 +104,10 @@ void Canvas::Paint(const std::vector<Label>& labels) {
   const Selected useFont(dc, font_);
   for (const Label& label : labels) {
     const RECT frame = ToDevice(label.Frame());
-    RECT overlap{};
-    if (IntersectRect(&overlap, &frame, &area)) PaintLabel(dc, label);
+    // The label shares pixels with the area (what IntersectRect tells, without its import).
+    if (std::max(frame.left, area.left) < std::min(frame.right, area.right) &&
+        std::max(frame.top, area.top) < std::min(frame.bottom, area.bottom))
+      PaintLabel(dc, label);
   }
   (void)BitBlt(paint.Get(), area.left, area.top, w, h, dc, area.left, area.top, SRCCOPY);
 }
@@ -126,7 +130,11 @@ void Canvas::PaintLabel(HDC dc, const Label& label) const {
         // The outline in the label's text colour, window text.
         (void)FrameRect(dc, &text, BrushOf(style.text));
       }
-      (void)InflateRect(&text, -1, -1);
+      // One pixel in on each side (InflateRect's work, without its import).
+      ++text.left;
+      ++text.top;
+      --text.right;
+      --text.bottom;
     }
   }
   const std::wstring caption = label.Caption();

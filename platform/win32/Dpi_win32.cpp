@@ -31,8 +31,12 @@ HFONT MessageFontAt(int dpi, UniqueFont& own) {
   metrics.cbSize = sizeof metrics;
   if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
     const int systemDpi = SystemDpi();
-    if (dpi != systemDpi)
-      metrics.lfMessageFont.lfHeight = MulDiv(metrics.lfMessageFont.lfHeight, dpi, systemDpi);
+    if (dpi != systemDpi) {
+      // As MulDiv scales, without its import: to the nearest, a half away from zero.
+      const long long scaled = static_cast<long long>(metrics.lfMessageFont.lfHeight) * dpi;
+      metrics.lfMessageFont.lfHeight =
+          static_cast<LONG>((scaled + (scaled < 0 ? -systemDpi : systemDpi) / 2) / systemDpi);
+    }
     own.Reset(CreateFontIndirectW(&metrics.lfMessageFont));
     if (own) return own.Get();
   }

@@ -23,9 +23,9 @@ void Label::SetWidth(float pixels) {
   if (width == drawnWidth_) return;
   const RECT before = Frame();
   drawnWidth_ = width;
-  const RECT after = Frame();
-  RECT both{};
-  (void)UnionRect(&both, &before, &after);
+  // Both frames share their left, top and bottom: the wider one holds the other.
+  RECT both = Frame();
+  both.right = std::max(both.right, before.right);
   owner_.Repaint(both);
 }
 

@@ -82,8 +82,11 @@ UniqueKernelObject CreateTempFile(const std::wstring& path, std::size_t nameStar
     LARGE_INTEGER count{};
     (void)QueryPerformanceCounter(&count);
     wchar_t suffix[kTempDigits + 1];
+    // The process, its own count, and the performance counter whole (which tells more apart
+    // than the tick count would beside it).
     (void)wsprintfW(suffix, L"%08lx%08lx%08lx%08lx", GetCurrentProcessId(), counter++,
-                    GetTickCount(), static_cast<unsigned long>(count.LowPart));
+                    static_cast<unsigned long>(count.HighPart),
+                    static_cast<unsigned long>(count.LowPart));
     tempPath += suffix;
     UniqueKernelObject file = Owned(CreateFileW(tempPath.c_str(), GENERIC_WRITE, 0, nullptr,
                                                 CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));

@@ -11,8 +11,9 @@ Timer::Timer(HWND window, UINT_PTR id, int intervalMs, bool enabled)
   if (enabled) SetEnabled(true);
 }
 
+// A window already gone took its timers with it: KillTimer then fails, and nothing is left.
 Timer::~Timer() {
-  if (enabled_ && IsWindow(window_)) (void)KillTimer(window_, id_);
+  if (enabled_) (void)KillTimer(window_, id_);
 }
 
 void Timer::SetEnabled(bool on) {

@@ -58,7 +58,7 @@ bool Inside(const LabelRect& inner, const LabelRect& outer) {
 }  // namespace
 
 TEST(AccessibleRows, BeforeAnyKey_EachRowIsNamedByItsKeyLabelAndShowsZero) {
-  ReadRig read({{"F1", "10"}, {"F3", "30"}, {"F12", "1.5"}});
+  ReadRig read({{"F1", "10"}, {"F3", "30"}, {"F4", "1"}, {"F12", "1.5"}});
   const std::pair<int, const wchar_t*> names[] = {{0, L"F1  (10s)"},
                                                   {1, L"F2  (0s)"},
                                                   {2, L"F3  (30s)"},
@@ -68,6 +68,7 @@ TEST(AccessibleRows, BeforeAnyKey_EachRowIsNamedByItsKeyLabelAndShowsZero) {
   // Spoken, the key and the duration in words, as a synthesizer would not guess them.
   const std::pair<int, const wchar_t*> spoken[] = {{0, L"F1, 10 seconds"},
                                                    {1, L"F2, 0 seconds"},
+                                                   {3, L"F4, 1 second"},
                                                    {9, L"F10, 0 seconds"},
                                                    {11, L"F12, 1.5 seconds"}};
   for (const auto& [row, name] : spoken) EXPECT_EQ(read.rows.SpokenName(row), name) << row;

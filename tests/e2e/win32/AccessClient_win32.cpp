@@ -86,6 +86,8 @@ std::string RoleText(IAccessible* object, LONG child) {
       return "window";
     case ROLE_SYSTEM_CLIENT:
       return "client";
+    case ROLE_SYSTEM_ALERT:
+      return "alert";
     default:
       return "role" + std::to_string(role.lVal);
   }
@@ -283,9 +285,28 @@ int Hit(const Args& args) {
 HWND watched = nullptr;
 std::vector<std::string> events;
 
+// An alert as a screen reader takes it: the object the event names, its name and role.
+std::string AlertText(HWND window, LONG object, LONG child) {
+  Ref<IAccessible> alert;
+  VARIANT self;
+  VariantInit(&self);
+  const HRESULT hr = AccessibleObjectFromEvent(window, static_cast<DWORD>(object),
+                                               static_cast<DWORD>(child), alert.Out(), &self);
+  if (FAILED(hr) || alert.Get() == nullptr) return "alert (" + Hex(hr) + ")";
+  const LONG id = self.vt == VT_I4 ? self.lVal : CHILDID_SELF;
+  VariantClear(&self);
+  return "alert \"" + Text(&IAccessible::get_accName, alert.Get(), id) + "\" " +
+         RoleText(alert.Get(), id);
+}
+
 void CALLBACK OnEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD,
                       DWORD) {
-  if (window != watched || object != OBJID_CLIENT || child == CHILDID_SELF) return;
+  if (window != watched) return;
+  if (event == EVENT_SYSTEM_ALERT) {
+    events.push_back(AlertText(window, object, child));
+    return;
+  }
+  if (object != OBJID_CLIENT || child == CHILDID_SELF) return;
   static const std::map<DWORD, const char*> kNames{{EVENT_OBJECT_FOCUS, "focus"},
                                                    {EVENT_OBJECT_VALUECHANGE, "value"},
                                                    {EVENT_OBJECT_NAMECHANGE, "name"},
@@ -296,8 +317,25 @@ void CALLBACK OnEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG
                    std::string(" ") + std::to_string(child));
 }
 
-// events <step>...: with a hook on the window's events, each step is a key pressed in the
-// window (F3) or a wait until a row reads a value (3=28); then the events seen, in order.
+// A window of the client's own, brought to the front in place of the program's: keys pressed
+// from now on are its own, and reach the program through the hook library.
+HWND elsewhere = nullptr;
+
+bool FrontElsewhere() {
+  WNDCLASSW windowClass{};
+  windowClass.lpfnWndProc = DefWindowProcW;
+  windowClass.hInstance = GetModuleHandleW(nullptr);
+  windowClass.lpszClassName = L"SorvaneAccessElsewhere";
+  RegisterClassW(&windowClass);
+  elsewhere =
+      CreateWindowExW(0, windowClass.lpszClassName, L"elsewhere", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                      600, 400, 240, 120, nullptr, nullptr, windowClass.hInstance, nullptr);
+  return elsewhere != nullptr && driver::BringToFront(elsewhere, driver::kTimeout);
+}
+
+// events <step>...: with a hook on the window's events, each step is a key pressed (F3), a
+// wait until a row reads a value (3=28), or another window brought to the front (elsewhere),
+// which stays there; then the events seen, in order.
 int Events(const Args& args) {
   watched = Window();
   Ref<IAccessible> list;
@@ -319,6 +357,11 @@ int Events(const Args& args) {
       SetWinEventHook(EVENT_MIN, EVENT_MAX, nullptr, OnEvent, process, 0, WINEVENT_OUTOFCONTEXT);
   if (hook == nullptr) return Say(false, "SetWinEventHook failed");
   for (const std::wstring& step : args) {
+    if (step == L"elsewhere") {
+      if (!FrontElsewhere()) return Say(false, "the other window did not come to the front");
+      events.push_back("elsewhere in front");
+      continue;
+    }
     const std::size_t equals = step.find(L'=');
     if (equals == std::wstring::npos) {
       const WORD key = driver::KeyCode(Utf8(step));
@@ -336,6 +379,8 @@ int Events(const Args& args) {
   // Events come through the message queue: what was sent before the last reading is taken in.
   driver::PollUntil(0.5, [] { return false; });
   UnhookWinEvent(hook);
+  if (elsewhere != nullptr && GetForegroundWindow() != elsewhere)
+    return Say(false, "the other window lost the front");
   std::string seen;
   for (const std::string& e : events) seen += (seen.empty() ? "" : ", ") + e;
   return Say(true, seen.empty() ? "none" : seen);

@@ -1,6 +1,7 @@
 # A screen reader's view of the window: the client of AccessClient_win32.cpp, a process of its
 # own that reads the window through Active Accessibility as screen readers do. Sourced by case.sh.
 # cases: screen_reader_reads_the_rows screen_reader_hears_restarts_and_zeros_only
+# cases: screen_reader_hears_a_zero_behind_another_window
 # cases: screen_reader_keeps_the_list_past_the_close screen_reader_reads_the_menu
 # cases at 96 120 144 192 dpi: screen_reader_finds_the_rows_at_scale
 
@@ -10,10 +11,12 @@ access() {
 }
 
 # The tree as read before any key: the list named after the window, its twelve rows named by
-# their key labels, each at 0, and the ways of walking it.
+# their keys and durations in words (the window draws "F3  (30s)"), each at 0, and the ways of
+# walking it.
 access_tree_expected() {
-  local keys=("F1  (10s)" "F2  (600s)" "F3  (30s)" "F4  (4s)" "F5  (600s)" "F6  (90s)"
-    "F7  (3s)" "F8  (180s)" "F9  (0s)" "F10 (600s)" "F11 (600s)" "F12 (1.5s)") row
+  local keys=("F1, 10 seconds" "F2, 600 seconds" "F3, 30 seconds" "F4, 4 seconds"
+    "F5, 600 seconds" "F6, 90 seconds" "F7, 3 seconds" "F8, 180 seconds" "F9, 0 seconds"
+    "F10, 600 seconds" "F11, 600 seconds" "F12, 1.5 seconds") row
   echo "list \"$(cat "$build/tests/e2e/caption.txt")\" list children 12 parent found"
   echo "AccessibleChildren ok: $(seq -s ' ' 1 12)"
   echo "navigate first 1 last 12 after-3 4 before-3 2 before-1 none after-12 none"
@@ -37,18 +40,30 @@ screen_reader_reads_the_rows() {
   expect "row 3 after two ticks" "28 focusable animated" access value 3 28 || return 1
   expect "row 4 run down" "0 focusable focused traversed" access value 4 0 || return 1
   expect "row 1 never started" "0 focusable" access value 1 0 || return 1
-  expect "under row 3" 'hit 3, from point 3 "F3  (30s)" listitem, margin self' access hit 3
+  expect "under row 3" 'hit 3, from point 3 "F3, 30 seconds" listitem, margin self' access hit 3
 }
 
 # One event for each restart and each reaching of zero, none at the ticks between: a key moves
-# the focus to its row (focus), a key on the row with the focus and a row reaching zero change
-# its value (value).
+# the focus to its row (focus), a key on the row with the focus changes its value (value), and a
+# row reaching zero changes its value and raises an alert, an object of its own that the client
+# reads from the event as a screen reader does: role alert, named by the row and its zero.
 screen_reader_hears_restarts_and_zeros_only() {
   durations | prepare_app
   start_app
   wait_painted || return 1
-  expect "events" "focus 3, focus 4, value 4, value 4, focus 3, value 4" \
+  local zero='value 4, alert "F4, 4 seconds, 0" alert'
+  expect "events" "focus 3, focus 4, $zero, value 4, focus 3, $zero" \
     access events F3 3=28 F4 4=0 F4 4=3 F3 3=30 4=0 3=25
+}
+
+# With another window in front, a key reaches its row through the hook: the row's value changes
+# and nobody's focus moves; its zero is the same alert, while the other window stays in front.
+screen_reader_hears_a_zero_behind_another_window() {
+  durations | prepare_app
+  start_app
+  wait_painted || return 1
+  expect "events" 'elsewhere in front, value 4, value 4, alert "F4, 4 seconds, 0" alert' \
+    access events elsewhere F4 4=3 4=0
 }
 
 # A client that keeps the list's object while the program closes gets an error from each call
@@ -60,15 +75,16 @@ screen_reader_keeps_the_list_past_the_close() {
   local x y seen
   read -r x y < <(frame_position)
   seen=$(access after-close)
-  [[ $seen == 'before "F1  (10s)", program ended with 0, after: error error error error error ('*'), released' ]] ||
+  [[ $seen == 'before "F1, 10 seconds", program ended with 0, after: error error error error error ('*'), released' ]] ||
     { detail="after close: $seen"; return 1; }
   wait_app_exit || { detail="the program did not end"; return 1; }
   expect "saved" "Top=$((y * 15)) Left=$((x * 15)) Front=" saved_window
 }
 
 # The menu bar is a real menu, which the system's own object reads: its entries and the check
-# mark of the in-front switch. Wine 8 has no such object (E_NOTIMPL), and its menus cannot be
-# read from another process at all, so there the case is skipped.
+# mark of the in-front switch. Wine 8 has no such object (E_NOTIMPL), its menus cannot be read
+# from another process at all, and its menu loop sends no menu or focus events a reader could
+# follow (only the drop-down window's creation), so there the case is skipped.
 screen_reader_reads_the_menu() {
   durations | prepare_app
   start_app
@@ -102,5 +118,5 @@ screen_reader_finds_the_rows_at_scale() {
   wanted=$(echo "list 0,0 $client"
     for row in $(seq 1 12); do echo "$row $x,$((y + (row - 1) * step)) ${w}x$h"; done)
   expect "places" "$wanted" access locations || return 1
-  expect "under row 3" 'hit 3, from point 3 "F3  (30s)" listitem, margin self' access hit 3
+  expect "under row 3" 'hit 3, from point 3 "F3, 30 seconds" listitem, margin self' access hit 3
 }
