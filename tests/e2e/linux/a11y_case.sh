@@ -4,6 +4,7 @@
 # cases: a11y_tree a11y_events a11y_events_pressed a11y_no_bus a11y_silent_bus a11y_bus_gone
 # cases: a11y_bus_stalls_at_auth a11y_bus_stalls_at_registration a11y_late_bus
 # cases: a11y_bus_stalls_at_embed a11y_bus_stalls_with_a_reader a11y_bus_stops_reading
+# cases: a11y_registry_stopped
 source "$(dirname "$0")/lib.sh"
 
 readonly WALKER="$(dirname "$0")/atspi_walker.py"
@@ -190,6 +191,44 @@ stalled_after_registration() {
 case_a11y_bus_stalls_at_embed() { stalled_after_registration embed; }
 case_a11y_bus_stalls_with_a_reader() { stalled_after_registration listened; }
 case_a11y_bus_stops_reading() { stalled_after_registration deaf; }
+
+# The registry this case's accessibility bus started, found by its bus (it outlives its parent).
+own_registry() {
+  local address pid
+  address=$(xprop -root AT_SPI_BUS | sed -n 's/^[^"]*"\(.*\)"$/\1/p')
+  for pid in $(pgrep -x at-spi2-registr); do
+    if grep -qzxF "DBUS_STARTER_ADDRESS=$address" "/proc/$pid/environ" 2>/dev/null; then
+      echo "$pid"
+      return 0
+    fi
+  done
+  return 1
+}
+
+# The real registry stops answering (stopped by a signal) while a screen reader listens: the
+# keys the bridge hands it go unanswered.
+case_a11y_registry_stopped() {
+  install_a11y_app
+  start_a11y_bus
+  start_app
+  walker tree "$CAPTION" "${DURATIONS[@]}"
+  /usr/bin/python3 "$WALKER" listen >"$WORK/heard" 2>&1 &
+  PIDS+=($!)
+  poll $TIMEOUT grep -q listening "$WORK/heard" || fail "no listener: $(cat "$WORK/heard")"
+  # The bridge tells the screen reader of a restart once it knows of it.
+  restart_heard() {
+    xdotool key F3
+    grep -q "focused row 2" "$WORK/heard"
+  }
+  poll $TIMEOUT restart_heard || fail "no restart heard: $(cat "$WORK/heard")"
+  local registry
+  registry=$(own_registry) || fail "no registry of this bus: $(xprop -root AT_SPI_BUS)"
+  kill -STOP "$registry"
+  xdotool key --delay 0 F3 F4 F3 F4 F3 F4 F3 F4 F3 F4 F3 F4 F3 F4 F3 F4 F3 F4 F3 F4 \
+    F3 F4 F3 F4 F3 F4 F3 F4 F3 F4 F3 F4 F3 F4 F3 F4 F3 F4 F3 F4
+  window_works_and_saves
+  kill -CONT "$registry"
+}
 
 # The accessibility bus goes away while the program runs: it goes on counting.
 case_a11y_bus_gone() {
