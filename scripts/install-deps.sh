@@ -19,7 +19,7 @@ apt_install() {
 common=(build-essential cmake ninja-build pkg-config git zip unzip file python3
         libgtest-dev libgmock-dev googletest
         clang-14 clang-format-14 libclang-rt-14-dev llvm-14
-        xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick openbox
+        xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick openbox iproute2
         xfwm4 icewm dbus-daemon dbus-bin
         faketime libfaketime
         mutter kwin-x11 kwin-style-breeze fluxbox

@@ -4,6 +4,7 @@
 #include <atk-bridge.h>
 #include <atk/atk.h>
 #include <glib.h>
+#include <sys/socket.h>
 
 #include <map>
 #include <memory>
@@ -20,6 +21,9 @@ namespace {
 // Rounds of dispatching in one pump before the rest waits for the next wake-up, so that a
 // source that is always ready cannot hold the window.
 constexpr int kMaxRounds = 16;
+// The bridge waits up to half a second for a screen reader's answer to each key, with the
+// program's loop held. A key told for this long and not taken counts as unanswered.
+constexpr gint64 kUnansweredKeyMicroseconds = 400 * 1000;
 
 AtkObject* root = nullptr;
 class Bridge;
@@ -105,6 +109,13 @@ void InstallUtil() {
   util->remove_key_event_listener = &RemoveKeyListener;
 }
 
+// The bus's connection and the bridge's own server are sockets; the context's wake-up is not.
+bool IsSocket(int fd) {
+  int type = 0;
+  socklen_t length = sizeof type;
+  return getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &length) == 0;
+}
+
 void NotifyFocus(AtkObject* object, bool on) {
   if (object != nullptr) atk_object_notify_state_change(object, ATK_STATE_FOCUSED, on);
 }
@@ -148,6 +159,10 @@ class Bridge final : public a11y::IBridge {
         fds_.resize(static_cast<std::size_t>(count));
       // Whatever is ready now; the loop waits for the rest.
       (void)g_poll(fds_.data(), static_cast<guint>(count), 0);
+      for (gint i = 0; i < count; ++i) {
+        const GPollFD& fd = fds_[static_cast<std::size_t>(i)];
+        if ((fd.revents & G_IO_IN) != 0 && IsSocket(fd.fd)) heard_ = true;
+      }
       if (!g_main_context_check(context, priority, fds_.data(), count)) {
         Watch(static_cast<std::size_t>(count), timeout);
         return;
@@ -157,7 +172,14 @@ class Bridge final : public a11y::IBridge {
     Watch(0, 0);
   }
 
+  // A key the screen reader left unanswered stops the next ones until the bus has sent something
+  // again: a bus that stalls would otherwise hold the window half a second for each press and
+  // each release.
   bool Key(const a11y::KeyEvent& key) override {
+    if (!heard_) {
+      Pump();
+      if (!heard_) return false;
+    }
     AtkKeyEventStruct event{};
     event.type = key.press ? ATK_KEY_EVENT_PRESS : ATK_KEY_EVENT_RELEASE;
     event.state = key.state;
@@ -170,9 +192,12 @@ class Bridge final : public a11y::IBridge {
     // A listener may take itself off while it is told.
     const std::map<guint, KeyListener> now = keyListeners;
     bool taken = false;
+    const gint64 start = g_get_monotonic_time();
     for (const auto& [id, listener] : now)
       if (keyListeners.count(id) != 0 && listener.listener(&event, listener.data) != 0)
         taken = true;
+    if (!taken && !now.empty() && g_get_monotonic_time() - start >= kUnansweredKeyMicroseconds)
+      heard_ = false;
     Pump();
     return taken;
   }
@@ -284,6 +309,7 @@ class Bridge final : public a11y::IBridge {
   a11y::ILoop& loop_;
   std::vector<GPollFD> fds_ = std::vector<GPollFD>(8);
   std::map<int, gushort> watched_;  // each descriptor with what it waits for
+  bool heard_ = true;  // false from a key left unanswered until the bus next sends something
 };
 
 gboolean ListenedTo(gpointer) {

@@ -8,6 +8,8 @@
                                              restart and each zero, and that no tick tells
                                              anything (with WALKER_PRESS set to the program,
                                              the keys go through --press)
+  atspi_walker.py listen                     hears the program's events and prints each, until
+                                             ended: a screen reader that is there
 
 Every wait polls with a time limit; the verdict is the exit status, the reason on stderr.
 """
@@ -320,6 +322,14 @@ def check_events():
         fail("events: %s, wanted %s" % (events.seen, want))
 
 
+def listen():
+    events = Events(find_app())
+    print("listening")
+    while True:
+        run_loop(TIMEOUT)
+        events.seen.clear()
+
+
 def main():
     sys.stdout.reconfigure(line_buffering=True)
     # A call that never returns ends the walker with where it hung.
@@ -331,6 +341,8 @@ def main():
         wait_checked(sys.argv[2] == "1")
     elif len(sys.argv) == 2 and sys.argv[1] == "events":
         check_events()
+    elif len(sys.argv) == 2 and sys.argv[1] == "listen":
+        listen()
     else:
         print(__doc__, file=sys.stderr)
         return 2
