@@ -12,9 +12,24 @@ namespace {
 constexpr int kSelf = -1;   // the list itself
 constexpr int kNoRow = -2;  // no child of the list
 
-// The object id of the notice of a row at zero, one of the window's own: positive, beside the
-// system's negative ones, so that the client area's tree stays the list of the rows.
+// The object id of the notice of a row at zero, one of the notice window's own: positive, beside
+// the system's negative ones.
 constexpr LONG kNoticeObject = 1;
+
+// The notice's window: never shown, never activated, and topmost, since NVDA takes events only
+// from the foreground window and its descendants and from topmost windows. Owned by nothing: a
+// window made not topmost takes its owned windows with it, which would follow the in-front
+// switch.
+constexpr wchar_t kNoticeClass[] = L"SorvaneNotice";
+constexpr DWORD kNoticeExStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE;
+
+LRESULT CALLBACK NoticeProcedure(HWND window, UINT message, WPARAM w, LPARAM l) noexcept {
+  LRESULT result = 0;
+  auto* const owner = reinterpret_cast<AccessibleWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (message == WM_GETOBJECT && owner != nullptr && owner->GetObject(window, w, l, result))
+    return result;
+  return DefWindowProcW(window, message, w, l);
+}
 
 LONG ChildId(int row) { return static_cast<LONG>(row + 1); }
 
@@ -348,11 +363,12 @@ AccessibleWindow::~AccessibleWindow() {
   if (comEntered_) CoUninitialize();
 }
 
-bool AccessibleWindow::GetObject(WPARAM w, LPARAM l, LRESULT& result) {
+bool AccessibleWindow::GetObject(HWND asked, WPARAM w, LPARAM l, LRESULT& result) {
   // The object id travels as a 32-bit value, sign-extended or not.
   const LONG id = static_cast<LONG>(static_cast<DWORD>(l));
-  if ((id != OBJID_CLIENT && id != kNoticeObject) || window_ == nullptr) return false;
-  RowsObjectReference& object = id == kNoticeObject ? notice_ : object_;
+  const bool notice = asked != window_;
+  if (id != (notice ? kNoticeObject : OBJID_CLIENT) || window_ == nullptr) return false;
+  RowsObjectReference& object = notice ? notice_ : object_;
   if (!object) {
     // COM only once a client asks: a program that nobody reads never enters it.
     if (!comEntered_) {
@@ -364,12 +380,12 @@ bool AccessibleWindow::GetObject(WPARAM w, LPARAM l, LRESULT& result) {
       }
     }
     IAccessible* standard = nullptr;
-    if (FAILED(CreateStdAccessibleObject(window_, OBJID_CLIENT, IID_IAccessible,
+    if (FAILED(CreateStdAccessibleObject(asked, OBJID_CLIENT, IID_IAccessible,
                                          reinterpret_cast<void**>(&standard))) ||
         standard == nullptr)
       return false;
-    object.Reset(new (std::nothrow) RowsObject(window_, rows_, canvas_, standard,
-                                               id == kNoticeObject ? &noticeText_ : nullptr));
+    object.Reset(new (std::nothrow)
+                     RowsObject(asked, rows_, canvas_, standard, notice ? &noticeText_ : nullptr));
     if (!object) {
       (void)standard->Release();
       return false;
@@ -388,6 +404,8 @@ void AccessibleWindow::Disconnect() {
     (void)CoDisconnectObject(object->Get(), 0);
     object->Reset();
   }
+  if (noticeWindow_ != nullptr) (void)DestroyWindow(noticeWindow_);
+  noticeWindow_ = nullptr;
 }
 
 // A row restarted in the window that has the keyboard focus takes the focus among the rows, so
@@ -405,15 +423,29 @@ void AccessibleWindow::RowRestarted(int row) {
 // A row at zero changes its value, for a reader that follows the row, and raises an alert on the
 // notice, named by the row and its zero ("F3, 30 seconds, 0"): screen readers speak an alert
 // once, wherever the focus is, and move nobody's focus. The notice keeps the last zero's text
-// for a reader that asks late. (NVDA takes events of a window behind another one only while it
-// is topmost, as the in-front switch makes it.)
+// for a reader that asks late. Its window comes at the first zero; without it there is no alert.
 void AccessibleWindow::RowFinished(int row) {
   Notify(EVENT_OBJECT_VALUECHANGE, row);
   if (window_ == nullptr) return;
   noticeText_ = rows_.SpokenName(row);
   noticeText_ += L", ";
   noticeText_ += rows_.Value(row);
-  Notify(EVENT_SYSTEM_ALERT, kNoticeObject, CHILDID_SELF);
+  if (noticeWindow_ == nullptr) {
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    if (noticeClass_ == 0) {
+      WNDCLASSEXW windowClass{};
+      windowClass.cbSize = sizeof windowClass;
+      windowClass.lpfnWndProc = NoticeProcedure;
+      windowClass.hInstance = instance;
+      windowClass.lpszClassName = kNoticeClass;
+      noticeClass_ = RegisterClassExW(&windowClass);
+    }
+    noticeWindow_ = CreateWindowExW(kNoticeExStyle, MAKEINTATOM(noticeClass_), nullptr, WS_POPUP, 0,
+                                    0, 0, 0, nullptr, nullptr, instance, nullptr);
+    if (noticeWindow_ == nullptr) return;
+    (void)SetWindowLongPtrW(noticeWindow_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  }
+  NotifyWinEvent(EVENT_SYSTEM_ALERT, noticeWindow_, kNoticeObject, CHILDID_SELF);
 }
 
 // As a list control does, the window tells of its focused row once it has the focus again.
@@ -425,11 +457,7 @@ void AccessibleWindow::FocusChanged(bool gained) {
 }
 
 void AccessibleWindow::Notify(DWORD event, int row) const {
-  Notify(event, OBJID_CLIENT, ChildId(row));
-}
-
-void AccessibleWindow::Notify(DWORD event, LONG object, LONG child) const {
-  if (window_ != nullptr) NotifyWinEvent(event, window_, object, child);
+  if (window_ != nullptr) NotifyWinEvent(event, window_, OBJID_CLIENT, ChildId(row));
 }
 
 }  // namespace sorvane::win32

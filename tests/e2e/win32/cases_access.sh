@@ -45,24 +45,27 @@ screen_reader_reads_the_rows() {
 
 # One event for each restart and each reaching of zero, none at the ticks between: a key moves
 # the focus to its row (focus), a key on the row with the focus changes its value (value), and a
-# row reaching zero changes its value and raises an alert, an object of its own that the client
-# reads from the event as a screen reader does: role alert, named by the row and its zero.
+# row reaching zero changes its value and raises an alert, on an object of a hidden window of its
+# own that the client reads from the event as a screen reader does: role alert, named by the row
+# and its zero, and taken as NVDA takes events (from the foreground or a topmost window).
 screen_reader_hears_restarts_and_zeros_only() {
   durations | prepare_app
   start_app
   wait_painted || return 1
-  local zero='value 4, alert "F4, 4 seconds, 0" alert'
-  expect "events" "focus 3, focus 4, $zero, value 4, focus 3, $zero" \
+  local zero='value 4, alert "F4, 4 seconds, 0" alert accepted from a hidden window'
+  expect "events" "focus 3, focus 4, $zero, value 4, focus 3, $zero, window not topmost" \
     access events F3 3=28 F4 4=0 F4 4=3 F3 3=30 4=0 3=25
 }
 
 # With another window in front, a key reaches its row through the hook: the row's value changes
-# and nobody's focus moves; its zero is the same alert, while the other window stays in front.
+# and nobody's focus moves; its zero is the same alert, which NVDA takes though the window is
+# neither in front nor kept in front (the in-front switch off, the window not made topmost by the
+# notice's), and the other window stays in front.
 screen_reader_hears_a_zero_behind_another_window() {
   durations | prepare_app
   start_app
   wait_painted || return 1
-  expect "events" 'elsewhere in front, value 4, value 4, alert "F4, 4 seconds, 0" alert' \
+  expect "events" 'elsewhere in front, value 4, value 4, alert "F4, 4 seconds, 0" alert accepted from a hidden window, window not topmost' \
     access events elsewhere F4 4=3 4=0
 }
 
