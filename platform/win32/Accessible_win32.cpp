@@ -58,9 +58,9 @@ using StandardObject = UniqueHandle<IAccessible*, &ReleaseInterface<IAccessible>
 // What belongs to the client area as a whole (its parent, place, name, state and neighbours)
 // comes from the system's own object for it. The same class answers for the notice of a row at
 // zero (`notice` set): an alert without children, named by the row and its zero, over the
-// client area. Once the window has gone every call fails as a disconnected object's does,
-// however long a client keeps its reference. COM calls it on the window's thread only (the
-// window's apartment).
+// client area of its own hidden window. Once the window has gone every call fails as a
+// disconnected object's does, however long a client keeps its reference. COM calls it on the
+// window's thread only (the window's apartment).
 class RowsObject final : public IAccessible {
  public:
   RowsObject(HWND window, const AccessibleRows& rows, const Canvas& canvas, IAccessible* standard,
