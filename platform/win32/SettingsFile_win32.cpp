@@ -115,9 +115,17 @@ bool HeldAgainstReplacing(const std::wstring& path) {
   return !probe && Held(GetLastError());
 }
 
-// Every byte of an open file from its start, at most `size`; false on a failed read, with the
-// error in `error`.
-bool ReadWhole(HANDLE file, DWORD size, std::string& bytes, DWORD& error) {
+// Every byte of an open file from its start, as many as its size at the open, with what the handle
+// tells of the file in `info`; false for a folder, for a file of 2 GiB or more (more than half the
+// address space of a 32-bit process could never be held in memory), and on a failed read, with
+// the read's error in `error`.
+bool ReadWhole(HANDLE file, BY_HANDLE_FILE_INFORMATION& info, std::string& bytes, DWORD& error) {
+  if (!GetFileInformationByHandle(file, &info) ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || info.nFileSizeHigh != 0 ||
+      info.nFileSizeLow > 0x7FFFFFFFu) {
+    return false;
+  }
+  const DWORD size = info.nFileSizeLow;
   bytes.resize(size);
   DWORD got = 0;
   if (!ReadFile(file, bytes.data(), size, &got, nullptr)) {
@@ -252,17 +260,12 @@ FileSnapshot SettingsFiles::Read(const std::wstring& path) {
     }
     return snapshot;
   }
-  BY_HANDLE_FILE_INFORMATION info{};
-  if (GetFileType(file.Get()) != FILE_TYPE_DISK || !GetFileInformationByHandle(file.Get(), &info) ||
-      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    return snapshot;
-  }
-  // More than half the address space of a 32-bit process could never be held in memory.
-  if (info.nFileSizeHigh != 0 || info.nFileSizeLow > 0x7FFFFFFFu) return snapshot;
+  if (GetFileType(file.Get()) != FILE_TYPE_DISK) return snapshot;
   // The size at the open: a writer replaces the file by a move, or writes a file of several
   // names in place under the lock of the copies of the program.
+  BY_HANDLE_FILE_INFORMATION info{};
   DWORD error = 0;
-  if (!ReadWhole(file.Get(), info.nFileSizeLow, snapshot.bytes, error)) {
+  if (!ReadWhole(file.Get(), info, snapshot.bytes, error)) {
     // A range another program locked.
     if (Held(error)) snapshot.state = FileState::Busy;
     return snapshot;
@@ -321,13 +324,9 @@ WriteResult SettingsFiles::Rewrite(const std::wstring& file, std::string_view by
       OpenFile(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING);
   if (!target) return Held(GetLastError()) ? WriteResult::Busy : WriteResult::Failed;
   BY_HANDLE_FILE_INFORMATION info{};
-  if (!GetFileInformationByHandle(target.Get(), &info) || info.nFileSizeHigh != 0 ||
-      info.nFileSizeLow > 0x7FFFFFFFu) {
-    return WriteResult::Failed;
-  }
   std::string old;
   DWORD error = 0;
-  if (!ReadWhole(target.Get(), info.nFileSizeLow, old, error)) {
+  if (!ReadWhole(target.Get(), info, old, error)) {
     return Held(error) ? WriteResult::Busy : WriteResult::Failed;
   }
   std::wstring tempPath;
@@ -365,10 +364,7 @@ void SettingsFiles::PutBackCutWrite(const std::wstring& path, const std::wstring
         OpenFile(journal, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
     BY_HANDLE_FILE_INFORMATION info{};
     DWORD error = 0;
-    if (!saved || !GetFileInformationByHandle(saved.Get(), &info) || info.nFileSizeHigh != 0 ||
-        info.nFileSizeLow > 0x7FFFFFFFu ||
-        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
-        !ReadWhole(saved.Get(), info.nFileSizeLow, old, error)) {
+    if (!saved || !ReadWhole(saved.Get(), info, old, error)) {
       return;
     }
   }
