@@ -24,10 +24,12 @@ constexpr wchar_t kNoticeClass[] = L"SorvaneNotice";
 constexpr DWORD kNoticeExStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE;
 
 LRESULT CALLBACK NoticeProcedure(HWND window, UINT message, WPARAM w, LPARAM l) noexcept {
-  LRESULT result = 0;
-  auto* const owner = reinterpret_cast<AccessibleWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (message == WM_GETOBJECT && owner != nullptr && owner->GetObject(window, w, l, result))
-    return result;
+  if (message == WM_GETOBJECT) {
+    LRESULT result = 0;
+    auto* const owner =
+        reinterpret_cast<AccessibleWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (owner != nullptr && owner->GetObject(window, w, l, result)) return result;
+  }
   return DefWindowProcW(window, message, w, l);
 }
 
@@ -432,16 +434,16 @@ void AccessibleWindow::RowFinished(int row) {
   noticeText_ += rows_.Value(row);
   if (noticeWindow_ == nullptr) {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
-    if (noticeClass_ == 0) {
-      WNDCLASSEXW windowClass{};
-      windowClass.cbSize = sizeof windowClass;
-      windowClass.lpfnWndProc = NoticeProcedure;
-      windowClass.hInstance = instance;
-      windowClass.lpszClassName = kNoticeClass;
-      noticeClass_ = RegisterClassExW(&windowClass);
-    }
-    noticeWindow_ = CreateWindowExW(kNoticeExStyle, MAKEINTATOM(noticeClass_), nullptr, WS_POPUP, 0,
-                                    0, 0, 0, nullptr, nullptr, instance, nullptr);
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = NoticeProcedure;
+    windowClass.hInstance = instance;
+    windowClass.lpszClassName = kNoticeClass;
+    // Registered at the first zero; a later try, after a window that could not be made, finds
+    // the class there.
+    (void)RegisterClassExW(&windowClass);
+    noticeWindow_ = CreateWindowExW(kNoticeExStyle, kNoticeClass, nullptr, WS_POPUP, 0, 0, 0, 0,
+                                    nullptr, nullptr, instance, nullptr);
     if (noticeWindow_ == nullptr) return;
     (void)SetWindowLongPtrW(noticeWindow_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   }

@@ -50,7 +50,6 @@ class AccessibleWindow final : private IRowEvents {
   RowsObjectReference object_;   // from the first request on
   RowsObjectReference notice_;   // the notice of a row at zero, from the first request on
   std::wstring noticeText_;      // the notice's name: "F3, 30 seconds, 0"
-  ATOM noticeClass_ = 0;         // its class, from the first zero on
   HWND noticeWindow_ = nullptr;  // the notice's hidden window, from the first zero to Disconnect
   bool comEntered_ = false;      // this thread entered COM's apartment for the object
   int focusTold_ = -1;           // the row whose focus event went out since the focus came
