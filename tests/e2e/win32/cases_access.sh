@@ -2,6 +2,7 @@
 # own that reads the window through Active Accessibility as screen readers do. Sourced by case.sh.
 # cases: screen_reader_reads_the_rows screen_reader_hears_restarts_and_zeros_only
 # cases: screen_reader_hears_a_zero_behind_another_window
+# cases: screen_reader_hears_a_zero_behind_after_in_front_on_and_off
 # cases: screen_reader_keeps_the_list_past_the_close screen_reader_reads_the_menu
 # cases at 96 120 144 192 dpi: screen_reader_finds_the_rows_at_scale
 
@@ -65,6 +66,22 @@ screen_reader_hears_a_zero_behind_another_window() {
   durations | prepare_app
   start_app
   wait_painted || return 1
+  expect "events" 'elsewhere in front, value 4, value 4, alert "F4, 4 seconds, 0" alert accepted from a hidden window, window not topmost' \
+    access events elsewhere F4 4=3 4=0
+}
+
+# The in-front switch turned on and off again after a first zero leaves the window as it was and
+# the notice's window as topmost as ever: the next zero behind another window is still taken.
+screen_reader_hears_a_zero_behind_after_in_front_on_and_off() {
+  durations | prepare_app
+  start_app
+  wait_painted || return 1
+  expect "F4" pressed driver key F4 || return 1
+  expect "first zero" "0 focusable focused traversed" access value 4 0 || return 1
+  expect "pick 常に手前に表示" picked driver pick 1 || return 1
+  expect "band" topmost driver topmost topmost || return 1
+  expect "pick again" picked driver pick 1 || return 1
+  expect "band back" normal driver topmost normal || return 1
   expect "events" 'elsewhere in front, value 4, value 4, alert "F4, 4 seconds, 0" alert accepted from a hidden window, window not topmost' \
     access events elsewhere F4 4=3 4=0
 }
