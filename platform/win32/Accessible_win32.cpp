@@ -17,9 +17,10 @@ constexpr int kNoRow = -2;  // no child of the list
 constexpr LONG kNoticeObject = 1;
 
 // The notice's window: never shown, never activated, and topmost, since NVDA takes events only
-// from the foreground window and its descendants and from topmost windows. Owned by nothing: a
-// window made not topmost takes its owned windows with it, which would follow the in-front
-// switch.
+// from the foreground window and the windows below it and from topmost windows. The notice is
+// answered there only; the main window's requests are for the list. Owned by nothing: an owner
+// and its owned windows go topmost and back together, which would tie it to the in-front switch
+// (and under Wine keeps the owner from becoming topmost at all).
 constexpr wchar_t kNoticeClass[] = L"SorvaneNotice";
 constexpr DWORD kNoticeExStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE;
 
