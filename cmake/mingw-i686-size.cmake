@@ -19,8 +19,11 @@
 #   bytes of .idata), and on i686 each call of it one relocation (an absolute address) besides.
 #   What a line or two of the program's own does as well is done in place: VariantInit,
 #   PtInRect, IntersectRect, UnionRect, InflateRect, MulDiv, ScreenToClient, GetTickCount and
-#   IsWindow gave the alert of a row at zero its 1 KiB. Look at each section's figure
-#   (objdump -h) against its next 512-byte step before the code.
+#   IsWindow gave the alert of a row at zero its 1 KiB. The settings files' CreateFileW,
+#   DeleteFileW and GetFileInformationByHandle, each called from one function rather than at
+#   every use (with the checks that went with them: twelve relocations and 270 bytes of code
+#   fewer), gave the notice's hidden window its room within the same steps. Look at each
+#   section's figure (objdump -h) against its next 512-byte step before the code.
 # - Link-time optimisation across the program's own files: what the core and the backend never
 #   call together is dropped, and small members are inlined where they are used.
 #

@@ -12,9 +12,27 @@ namespace {
 constexpr int kSelf = -1;   // the list itself
 constexpr int kNoRow = -2;  // no child of the list
 
-// The object id of the notice of a row at zero, one of the window's own: positive, beside the
-// system's negative ones, so that the client area's tree stays the list of the rows.
+// The object id of the notice of a row at zero, one of the notice window's own: positive, beside
+// the system's negative ones.
 constexpr LONG kNoticeObject = 1;
+
+// The notice's window: never shown, never activated, and topmost, since NVDA takes events only
+// from the foreground window and the windows below it and from topmost windows. The notice is
+// answered there only; the main window's requests are for the list. Owned by nothing: an owner
+// and its owned windows go topmost and back together, which would tie it to the in-front switch
+// (and under Wine keeps the owner from becoming topmost at all).
+constexpr wchar_t kNoticeClass[] = L"SorvaneNotice";
+constexpr DWORD kNoticeExStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE;
+
+LRESULT CALLBACK NoticeProcedure(HWND window, UINT message, WPARAM w, LPARAM l) noexcept {
+  if (message == WM_GETOBJECT) {
+    LRESULT result = 0;
+    auto* const owner =
+        reinterpret_cast<AccessibleWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (owner != nullptr && owner->GetObject(window, w, l, result)) return result;
+  }
+  return DefWindowProcW(window, message, w, l);
+}
 
 LONG ChildId(int row) { return static_cast<LONG>(row + 1); }
 
@@ -43,9 +61,9 @@ using StandardObject = UniqueHandle<IAccessible*, &ReleaseInterface<IAccessible>
 // What belongs to the client area as a whole (its parent, place, name, state and neighbours)
 // comes from the system's own object for it. The same class answers for the notice of a row at
 // zero (`notice` set): an alert without children, named by the row and its zero, over the
-// client area. Once the window has gone every call fails as a disconnected object's does,
-// however long a client keeps its reference. COM calls it on the window's thread only (the
-// window's apartment).
+// client area of its own hidden window. Once the window has gone every call fails as a
+// disconnected object's does, however long a client keeps its reference. COM calls it on the
+// window's thread only (the window's apartment).
 class RowsObject final : public IAccessible {
  public:
   RowsObject(HWND window, const AccessibleRows& rows, const Canvas& canvas, IAccessible* standard,
@@ -348,11 +366,12 @@ AccessibleWindow::~AccessibleWindow() {
   if (comEntered_) CoUninitialize();
 }
 
-bool AccessibleWindow::GetObject(WPARAM w, LPARAM l, LRESULT& result) {
+bool AccessibleWindow::GetObject(HWND asked, WPARAM w, LPARAM l, LRESULT& result) {
   // The object id travels as a 32-bit value, sign-extended or not.
   const LONG id = static_cast<LONG>(static_cast<DWORD>(l));
-  if ((id != OBJID_CLIENT && id != kNoticeObject) || window_ == nullptr) return false;
-  RowsObjectReference& object = id == kNoticeObject ? notice_ : object_;
+  const bool notice = asked != window_;
+  if (id != (notice ? kNoticeObject : OBJID_CLIENT) || window_ == nullptr) return false;
+  RowsObjectReference& object = notice ? notice_ : object_;
   if (!object) {
     // COM only once a client asks: a program that nobody reads never enters it.
     if (!comEntered_) {
@@ -364,12 +383,12 @@ bool AccessibleWindow::GetObject(WPARAM w, LPARAM l, LRESULT& result) {
       }
     }
     IAccessible* standard = nullptr;
-    if (FAILED(CreateStdAccessibleObject(window_, OBJID_CLIENT, IID_IAccessible,
+    if (FAILED(CreateStdAccessibleObject(asked, OBJID_CLIENT, IID_IAccessible,
                                          reinterpret_cast<void**>(&standard))) ||
         standard == nullptr)
       return false;
-    object.Reset(new (std::nothrow) RowsObject(window_, rows_, canvas_, standard,
-                                               id == kNoticeObject ? &noticeText_ : nullptr));
+    object.Reset(new (std::nothrow)
+                     RowsObject(asked, rows_, canvas_, standard, notice ? &noticeText_ : nullptr));
     if (!object) {
       (void)standard->Release();
       return false;
@@ -388,6 +407,8 @@ void AccessibleWindow::Disconnect() {
     (void)CoDisconnectObject(object->Get(), 0);
     object->Reset();
   }
+  if (noticeWindow_ != nullptr) (void)DestroyWindow(noticeWindow_);
+  noticeWindow_ = nullptr;
 }
 
 // A row restarted in the window that has the keyboard focus takes the focus among the rows, so
@@ -405,15 +426,29 @@ void AccessibleWindow::RowRestarted(int row) {
 // A row at zero changes its value, for a reader that follows the row, and raises an alert on the
 // notice, named by the row and its zero ("F3, 30 seconds, 0"): screen readers speak an alert
 // once, wherever the focus is, and move nobody's focus. The notice keeps the last zero's text
-// for a reader that asks late. (NVDA takes events of a window behind another one only while it
-// is topmost, as the in-front switch makes it.)
+// for a reader that asks late. Its window comes at the first zero; without it there is no alert.
 void AccessibleWindow::RowFinished(int row) {
   Notify(EVENT_OBJECT_VALUECHANGE, row);
   if (window_ == nullptr) return;
   noticeText_ = rows_.SpokenName(row);
   noticeText_ += L", ";
   noticeText_ += rows_.Value(row);
-  Notify(EVENT_SYSTEM_ALERT, kNoticeObject, CHILDID_SELF);
+  if (noticeWindow_ == nullptr) {
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = NoticeProcedure;
+    windowClass.hInstance = instance;
+    windowClass.lpszClassName = kNoticeClass;
+    // Registered at the first zero; a later try, after a window that could not be made, finds
+    // the class there.
+    (void)RegisterClassExW(&windowClass);
+    noticeWindow_ = CreateWindowExW(kNoticeExStyle, kNoticeClass, nullptr, WS_POPUP, 0, 0, 0, 0,
+                                    nullptr, nullptr, instance, nullptr);
+    if (noticeWindow_ == nullptr) return;
+    (void)SetWindowLongPtrW(noticeWindow_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  }
+  NotifyWinEvent(EVENT_SYSTEM_ALERT, noticeWindow_, kNoticeObject, CHILDID_SELF);
 }
 
 // As a list control does, the window tells of its focused row once it has the focus again.
@@ -425,11 +460,7 @@ void AccessibleWindow::FocusChanged(bool gained) {
 }
 
 void AccessibleWindow::Notify(DWORD event, int row) const {
-  Notify(event, OBJID_CLIENT, ChildId(row));
-}
-
-void AccessibleWindow::Notify(DWORD event, LONG object, LONG child) const {
-  if (window_ != nullptr) NotifyWinEvent(event, window_, object, child);
+  if (window_ != nullptr) NotifyWinEvent(event, window_, OBJID_CLIENT, ChildId(row));
 }
 
 }  // namespace sorvane::win32

@@ -29,9 +29,10 @@ class AccessibleWindow final : private IRowEvents {
 
   // What the form tells of its rows; the window's events follow from it.
   IRowEvents& Rows() { return rows_; }
-  // The answer to WM_GETOBJECT: true with `result` set when the request was for the client
-  // area, false for everything the default procedure answers.
-  bool GetObject(WPARAM w, LPARAM l, LRESULT& result);
+  // The answer to WM_GETOBJECT for the window or for the notice's window (`asked`): true with
+  // `result` set when the request was for the window's client area or for the notice, false
+  // for everything the default procedure answers.
+  bool GetObject(HWND asked, WPARAM w, LPARAM l, LRESULT& result);
   // The window got (true) or lost the keyboard focus.
   void FocusChanged(bool gained);
   // The window is going: every client still holding the object gets an error from now on.
@@ -42,16 +43,16 @@ class AccessibleWindow final : private IRowEvents {
   void RowFinished(int row) override;
   // An event of the row in the list.
   void Notify(DWORD event, int row) const;
-  void Notify(DWORD event, LONG object, LONG child) const;
 
   HWND window_;
   AccessibleRows rows_;
   const Canvas& canvas_;
-  RowsObjectReference object_;  // from the first request on
-  RowsObjectReference notice_;  // the notice of a row at zero, from the first request on
-  std::wstring noticeText_;     // the notice's name: "F3, 30 seconds, 0"
-  bool comEntered_ = false;     // this thread entered COM's apartment for the object
-  int focusTold_ = -1;          // the row whose focus event went out since the focus came
+  RowsObjectReference object_;   // from the first request on
+  RowsObjectReference notice_;   // the notice of a row at zero, from the first request on
+  std::wstring noticeText_;      // the notice's name: "F3, 30 seconds, 0"
+  HWND noticeWindow_ = nullptr;  // the notice's hidden window, from the first zero to Disconnect
+  bool comEntered_ = false;      // this thread entered COM's apartment for the object
+  int focusTold_ = -1;           // the row whose focus event went out since the focus came
 };
 
 }  // namespace sorvane::win32

@@ -315,7 +315,7 @@ LRESULT FormWindow::OnMessage(HWND window, UINT message, WPARAM w, LPARAM l) {
       return 0;
     case WM_GETOBJECT: {
       LRESULT object = 0;
-      if (accessible_ && accessible_->GetObject(w, l, object)) return object;
+      if (accessible_ && accessible_->GetObject(window, w, l, object)) return object;
       break;
     }
     case WM_SETFOCUS:

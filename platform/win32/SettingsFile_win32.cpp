@@ -23,6 +23,15 @@ UniqueKernelObject Owned(HANDLE handle) {
   return UniqueKernelObject(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
 }
 
+// The settings files are opened and deleted through these two, each one call of the system's
+// rather than one at every use: on i686 each call of an import is a relocation of its own.
+[[gnu::noinline]] UniqueKernelObject OpenFile(const std::wstring& path, DWORD access, DWORD share,
+                                              DWORD disposition,
+                                              DWORD flags = FILE_ATTRIBUTE_NORMAL) {
+  return Owned(CreateFileW(path.c_str(), access, share, nullptr, disposition, flags, nullptr));
+}
+[[gnu::noinline]] bool Remove(const std::wstring& path) { return DeleteFileW(path.c_str()) != 0; }
+
 // Takes the mutex named after a settings file into `lock`. File names on Windows do not heed
 // ASCII letter case, nor which slash separates the folders, so neither changes the name.
 bool TakeLock(HeldMutex& lock, const std::wstring& path, DWORD waitMs) {
@@ -88,8 +97,7 @@ UniqueKernelObject CreateTempFile(const std::wstring& path, std::size_t nameStar
                     static_cast<unsigned long>(count.HighPart),
                     static_cast<unsigned long>(count.LowPart));
     tempPath += suffix;
-    UniqueKernelObject file = Owned(CreateFileW(tempPath.c_str(), GENERIC_WRITE, 0, nullptr,
-                                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    UniqueKernelObject file = OpenFile(tempPath, GENERIC_WRITE, 0, CREATE_NEW);
     if (file || GetLastError() != ERROR_FILE_EXISTS) return file;
   }
   return {};
@@ -102,15 +110,22 @@ bool Held(DWORD error) { return error == ERROR_SHARING_VIOLATION || error == ERR
 // from replacing it: the move itself only says access is denied, as it does for a file the user
 // may not delete.
 bool HeldAgainstReplacing(const std::wstring& path) {
-  const UniqueKernelObject probe = Owned(
-      CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  const UniqueKernelObject probe =
+      OpenFile(path, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING);
   return !probe && Held(GetLastError());
 }
 
-// Every byte of an open file from its start, at most `size`; false on a failed read, with the
-// error in `error`.
-bool ReadWhole(HANDLE file, DWORD size, std::string& bytes, DWORD& error) {
+// Every byte of an open file from its start, as many as its size at the open, with what the handle
+// tells of the file in `info`; false for a folder, for a file of 2 GiB or more (more than half the
+// address space of a 32-bit process could never be held in memory), and on a failed read, with
+// the read's error in `error`.
+bool ReadWhole(HANDLE file, BY_HANDLE_FILE_INFORMATION& info, std::string& bytes, DWORD& error) {
+  if (!GetFileInformationByHandle(file, &info) ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || info.nFileSizeHigh != 0 ||
+      info.nFileSizeLow > 0x7FFFFFFFu) {
+    return false;
+  }
+  const DWORD size = info.nFileSizeLow;
   bytes.resize(size);
   DWORD got = 0;
   if (!ReadFile(file, bytes.data(), size, &got, nullptr)) {
@@ -167,7 +182,7 @@ void RemoveStaleTemps(const std::wstring& path, std::size_t nameStart) {
     }
     stale.resize(nameStart);
     stale += found.cFileName;
-    (void)DeleteFileW(stale.c_str());
+    (void)Remove(stale);
   } while (FindNextFileW(search.Get(), &found));
 }
 
@@ -177,8 +192,8 @@ void RemoveStaleTemps(const std::wstring& path, std::size_t nameStart) {
 // had.
 std::wstring FinalPath(const std::wstring& path) {
   const UniqueKernelObject file =
-      Owned(CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+      OpenFile(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING,
+               FILE_FLAG_BACKUP_SEMANTICS);
   if (!file) return path;
   std::wstring name(MAX_PATH, L'\0');
   for (int attempt = 0; attempt < 2; ++attempt) {
@@ -219,9 +234,9 @@ FileSnapshot SettingsFiles::Read(const std::wstring& path) {
   readName_ = SystemPath(path);
   PutBackCutWrite(FinalPath(readName_), path);
   // Shared for writing and deleting: an editor holding the file open must not hide its values.
-  UniqueKernelObject file = Owned(CreateFileW(
-      readName_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  UniqueKernelObject file =
+      OpenFile(readName_, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+               OPEN_EXISTING);
   if (!file) {
     switch (GetLastError()) {
       case ERROR_SHARING_VIOLATION:
@@ -245,17 +260,12 @@ FileSnapshot SettingsFiles::Read(const std::wstring& path) {
     }
     return snapshot;
   }
-  BY_HANDLE_FILE_INFORMATION info{};
-  if (GetFileType(file.Get()) != FILE_TYPE_DISK || !GetFileInformationByHandle(file.Get(), &info) ||
-      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    return snapshot;
-  }
-  // More than half the address space of a 32-bit process could never be held in memory.
-  if (info.nFileSizeHigh != 0 || info.nFileSizeLow > 0x7FFFFFFFu) return snapshot;
+  if (GetFileType(file.Get()) != FILE_TYPE_DISK) return snapshot;
   // The size at the open: a writer replaces the file by a move, or writes a file of several
   // names in place under the lock of the copies of the program.
+  BY_HANDLE_FILE_INFORMATION info{};
   DWORD error = 0;
-  if (!ReadWhole(file.Get(), info.nFileSizeLow, snapshot.bytes, error)) {
+  if (!ReadWhole(file.Get(), info, snapshot.bytes, error)) {
     // A range another program locked.
     if (Held(error)) snapshot.state = FileState::Busy;
     return snapshot;
@@ -290,7 +300,7 @@ WriteResult SettingsFiles::Replace(const std::wstring& file, std::string_view by
   ok = ok && MoveFileExW(tempPath.c_str(), path.c_str(),
                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
   if (!ok) {
-    (void)DeleteFileW(tempPath.c_str());
+    (void)Remove(tempPath);
     return HeldAgainstReplacing(path) ? WriteResult::Busy : WriteResult::Failed;
   }
   RemoveStaleTemps(path, nameStart);
@@ -311,17 +321,12 @@ WriteResult SettingsFiles::Rewrite(const std::wstring& file, std::string_view by
   if (GetFileAttributesW(journal.c_str()) != INVALID_FILE_ATTRIBUTES) return WriteResult::Busy;
   // Shared for reading only: a program that has the file open for writing keeps this write out.
   const UniqueKernelObject target =
-      Owned(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+      OpenFile(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING);
   if (!target) return Held(GetLastError()) ? WriteResult::Busy : WriteResult::Failed;
   BY_HANDLE_FILE_INFORMATION info{};
-  if (!GetFileInformationByHandle(target.Get(), &info) || info.nFileSizeHigh != 0 ||
-      info.nFileSizeLow > 0x7FFFFFFFu) {
-    return WriteResult::Failed;
-  }
   std::string old;
   DWORD error = 0;
-  if (!ReadWhole(target.Get(), info.nFileSizeLow, old, error)) {
+  if (!ReadWhole(target.Get(), info, old, error)) {
     return Held(error) ? WriteResult::Busy : WriteResult::Failed;
   }
   std::wstring tempPath;
@@ -331,18 +336,18 @@ WriteResult SettingsFiles::Rewrite(const std::wstring& file, std::string_view by
   saved = CloseHandle(temp.Release()) && saved && !FaultAt("journal being written");
   saved = saved && MoveFileExW(tempPath.c_str(), journal.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
   if (!saved) {
-    (void)DeleteFileW(tempPath.c_str());
+    (void)Remove(tempPath);
     return WriteResult::Failed;
   }
   // Without its journal on disk, the file is not touched.
   if (FaultAt("journal written")) {
-    (void)DeleteFileW(journal.c_str());
+    (void)Remove(journal);
     return WriteResult::Failed;
   }
   // A failed write puts the old bytes back, and the journal goes only once they are; one that
   // cannot be put back is left for the next read.
   const bool written = PutInPlace(target.Get(), bytes, true);
-  if (written || PutInPlace(target.Get(), old)) (void)DeleteFileW(journal.c_str());
+  if (written || PutInPlace(target.Get(), old)) (void)Remove(journal);
   return written ? WriteResult::Written : WriteResult::Failed;
 }
 
@@ -356,24 +361,19 @@ void SettingsFiles::PutBackCutWrite(const std::wstring& path, const std::wstring
   {
     // Closed before the journal is deleted.
     const UniqueKernelObject saved =
-        Owned(CreateFileW(journal.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                          FILE_ATTRIBUTE_NORMAL, nullptr));
+        OpenFile(journal, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
     BY_HANDLE_FILE_INFORMATION info{};
     DWORD error = 0;
-    if (!saved || !GetFileInformationByHandle(saved.Get(), &info) || info.nFileSizeHigh != 0 ||
-        info.nFileSizeLow > 0x7FFFFFFFu ||
-        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
-        !ReadWhole(saved.Get(), info.nFileSizeLow, old, error)) {
+    if (!saved || !ReadWhole(saved.Get(), info, old, error)) {
       return;
     }
   }
   {
     const UniqueKernelObject target =
-        Owned(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        OpenFile(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING);
     if (!target || !PutInPlace(target.Get(), old)) return;
   }
-  if (!DeleteFileW(journal.c_str())) return;
+  if (!Remove(journal)) return;
   notice_ = CutWriteNotice(shown);
 }
 

@@ -285,27 +285,51 @@ int Hit(const Args& args) {
 HWND watched = nullptr;
 std::vector<std::string> events;
 
-// An alert as a screen reader takes it: the object the event names, its name and role.
+// Whether NVDA would take an event of `window` at all: one of the foreground window or of a
+// window below it (or below its root owner), or one of a topmost window or of a window whose root
+// window is topmost. Every other window's events it drops unread.
+bool Below(HWND top, HWND window) {
+  return top != nullptr && (top == window || IsChild(top, window));
+}
+bool Topmost(HWND window) {
+  return window != nullptr && (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+}
+bool NvdaTakesEventsOf(HWND window) {
+  const HWND front = GetForegroundWindow();
+  return Below(front, window) || Below(GetAncestor(front, GA_ROOTOWNER), window) ||
+         Topmost(window) || Topmost(GetAncestor(window, GA_ROOT));
+}
+
+// An alert as a screen reader takes it: the object the event names, its name and role; whether
+// NVDA would speak it (it takes the window's events, the object id is above OBJID_ALERT, and the
+// object is an alert with a name); and which window it came from.
 std::string AlertText(HWND window, LONG object, LONG child) {
+  const bool taken = NvdaTakesEventsOf(window) && object > OBJID_ALERT;
+  const std::string from = window == watched         ? "from the window"
+                           : IsWindowVisible(window) ? "from a shown window"
+                                                     : "from a hidden window";
   Ref<IAccessible> alert;
   VARIANT self;
   VariantInit(&self);
   const HRESULT hr = AccessibleObjectFromEvent(window, static_cast<DWORD>(object),
                                                static_cast<DWORD>(child), alert.Out(), &self);
-  if (FAILED(hr) || alert.Get() == nullptr) return "alert (" + Hex(hr) + ")";
+  if (FAILED(hr) || alert.Get() == nullptr) return "alert (" + Hex(hr) + ") " + from;
   const LONG id = self.vt == VT_I4 ? self.lVal : CHILDID_SELF;
   VariantClear(&self);
-  return "alert \"" + Text(&IAccessible::get_accName, alert.Get(), id) + "\" " +
-         RoleText(alert.Get(), id);
+  const std::string name = Text(&IAccessible::get_accName, alert.Get(), id);
+  const std::string role = RoleText(alert.Get(), id);
+  const bool spoken = taken && role == "alert" && !name.empty() && name[0] != '(';
+  return "alert \"" + name + "\" " + role + (spoken ? " accepted " : " dropped ") + from;
 }
 
 void CALLBACK OnEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD,
                       DWORD) {
-  if (window != watched) return;
+  // The hook hears the program's process only; an alert may come from any window of it.
   if (event == EVENT_SYSTEM_ALERT) {
     events.push_back(AlertText(window, object, child));
     return;
   }
+  if (window != watched) return;
   if (object != OBJID_CLIENT || child == CHILDID_SELF) return;
   static const std::map<DWORD, const char*> kNames{{EVENT_OBJECT_FOCUS, "focus"},
                                                    {EVENT_OBJECT_VALUECHANGE, "value"},
@@ -335,7 +359,7 @@ bool FrontElsewhere() {
 
 // events <step>...: with a hook on the window's events, each step is a key pressed (F3), a
 // wait until a row reads a value (3=28), or another window brought to the front (elsewhere),
-// which stays there; then the events seen, in order.
+// which stays there; then the events seen, in order, and whether the window ended up topmost.
 int Events(const Args& args) {
   watched = Window();
   Ref<IAccessible> list;
@@ -381,6 +405,7 @@ int Events(const Args& args) {
   UnhookWinEvent(hook);
   if (elsewhere != nullptr && GetForegroundWindow() != elsewhere)
     return Say(false, "the other window lost the front");
+  events.push_back(Topmost(watched) ? "window topmost" : "window not topmost");
   std::string seen;
   for (const std::string& e : events) seen += (seen.empty() ? "" : ", ") + e;
   return Say(true, seen.empty() ? "none" : seen);

@@ -2,6 +2,7 @@
 # own that reads the window through Active Accessibility as screen readers do. Sourced by case.sh.
 # cases: screen_reader_reads_the_rows screen_reader_hears_restarts_and_zeros_only
 # cases: screen_reader_hears_a_zero_behind_another_window
+# cases: screen_reader_hears_a_zero_behind_after_in_front_on_and_off
 # cases: screen_reader_keeps_the_list_past_the_close screen_reader_reads_the_menu
 # cases at 96 120 144 192 dpi: screen_reader_finds_the_rows_at_scale
 
@@ -45,24 +46,43 @@ screen_reader_reads_the_rows() {
 
 # One event for each restart and each reaching of zero, none at the ticks between: a key moves
 # the focus to its row (focus), a key on the row with the focus changes its value (value), and a
-# row reaching zero changes its value and raises an alert, an object of its own that the client
-# reads from the event as a screen reader does: role alert, named by the row and its zero.
+# row reaching zero changes its value and raises an alert, on an object of a hidden window of its
+# own that the client reads from the event as a screen reader does: role alert, named by the row
+# and its zero, and taken as NVDA takes events (from the foreground or a topmost window).
 screen_reader_hears_restarts_and_zeros_only() {
   durations | prepare_app
   start_app
   wait_painted || return 1
-  local zero='value 4, alert "F4, 4 seconds, 0" alert'
-  expect "events" "focus 3, focus 4, $zero, value 4, focus 3, $zero" \
+  local zero='value 4, alert "F4, 4 seconds, 0" alert accepted from a hidden window'
+  expect "events" "focus 3, focus 4, $zero, value 4, focus 3, $zero, window not topmost" \
     access events F3 3=28 F4 4=0 F4 4=3 F3 3=30 4=0 3=25
 }
 
 # With another window in front, a key reaches its row through the hook: the row's value changes
-# and nobody's focus moves; its zero is the same alert, while the other window stays in front.
+# and nobody's focus moves; its zero is the same alert, which NVDA takes though the window is
+# neither in front nor kept in front (the in-front switch off, the window not made topmost by the
+# notice's), and the other window stays in front.
 screen_reader_hears_a_zero_behind_another_window() {
   durations | prepare_app
   start_app
   wait_painted || return 1
-  expect "events" 'elsewhere in front, value 4, value 4, alert "F4, 4 seconds, 0" alert' \
+  expect "events" 'elsewhere in front, value 4, value 4, alert "F4, 4 seconds, 0" alert accepted from a hidden window, window not topmost' \
+    access events elsewhere F4 4=3 4=0
+}
+
+# The in-front switch turned on and off again after a first zero leaves the window as it was and
+# the notice's window as topmost as ever: the next zero behind another window is still taken.
+screen_reader_hears_a_zero_behind_after_in_front_on_and_off() {
+  durations | prepare_app
+  start_app
+  wait_painted || return 1
+  expect "F4" pressed driver key F4 || return 1
+  expect "first zero" "0 focusable focused traversed" access value 4 0 || return 1
+  expect "pick 常に手前に表示" picked driver pick 1 || return 1
+  expect "band" topmost driver topmost topmost || return 1
+  expect "pick again" picked driver pick 1 || return 1
+  expect "band back" normal driver topmost normal || return 1
+  expect "events" 'elsewhere in front, value 4, value 4, alert "F4, 4 seconds, 0" alert accepted from a hidden window, window not topmost' \
     access events elsewhere F4 4=3 4=0
 }
 
