@@ -22,7 +22,12 @@
 #   IsWindow gave the alert of a row at zero its 1 KiB. The settings files' CreateFileW,
 #   DeleteFileW and GetFileInformationByHandle, each called from one function rather than at
 #   every use (with the checks that went with them: twelve relocations and 270 bytes of code
-#   fewer), gave the notice's hidden window its room within the same steps. Look at each
+#   fewer), gave the notice's hidden window its room within the same steps. The rows' Japanese
+#   names came in the same steps: GetUserDefaultUILanguage looked up in kernel32 rather than
+#   imported (its import would have passed .idata's step), the interface a row's events come
+#   through without a virtual destructor (nobody deletes through it: two deleting destructors,
+#   their table entries and relocations fewer), and the names' words in .data, which had room
+#   where .rdata had none. Look at each
 #   section's figure (objdump -h) against its next 512-byte step before the code.
 # - Link-time optimisation across the program's own files: what the core and the backend never
 #   call together is dropped, and small members are inlined where they are used.

@@ -9,7 +9,24 @@
 
 namespace sorvane {
 
-AccessibleRows::AccessibleRows(const Form1Controls& controls) {
+// The words of a spoken name in each language: the parts are set apart by a comma and a space,
+// or by the ideographic comma; Japanese has the unit right after the number and no plural.
+struct AccessibleRows::Words {
+  wchar_t pause[3];
+  wchar_t second[8];
+  wchar_t seconds[9];
+};
+
+namespace {
+
+// Not const: read-only data has no room left in the Windows build, its data section has.
+AccessibleRows::Words kEnglish{L", ", L" second", L" seconds"};
+AccessibleRows::Words kJapanese{L"、", L"秒", L"秒"};
+
+}  // namespace
+
+AccessibleRows::AccessibleRows(const Form1Controls& controls, SpokenLanguage language)
+    : words_(language == SpokenLanguage::Japanese ? &kJapanese : &kEnglish) {
   for (std::size_t i = 0; i < keys_.size(); ++i) {
     keys_[i] = controls.Lbl_Key[i];
     times_[i] = controls.Lbl_Time[i];
@@ -21,11 +38,21 @@ std::wstring AccessibleRows::Name(int row) const { return keys_[Index(row)]->Cap
 std::wstring AccessibleRows::SpokenName(int row) const {
   const std::wstring duration = times_[Index(row)]->Tag();
   std::wstring name = Shortcut(row);
-  name += L", ";
+  name += words_->pause;
   name += duration;
-  name += L" seconds";
-  if (duration == L"1") name.pop_back();
+  name += duration.size() == 1 && duration[0] == L'1' ? words_->second : words_->seconds;
   return name;
+}
+
+std::wstring AccessibleRows::SpokenNameAndValue(int row) const {
+  std::wstring name = SpokenName(row);
+  name += words_->pause;
+  name += Value(row);
+  return name;
+}
+
+SpokenLanguage AccessibleRows::Language() const {
+  return words_ == &kJapanese ? SpokenLanguage::Japanese : SpokenLanguage::English;
 }
 
 std::wstring AccessibleRows::Value(int row) const { return times_[Index(row)]->Caption(); }

@@ -15,10 +15,14 @@ struct Form1Controls;
 
 enum class RowState { NotStarted, Running, Finished };
 
+// The language a row's spoken name is built in: the screen reader's, where it is Japanese, else
+// English. Each backend finds it as its system's readers do.
+enum class SpokenLanguage { English, Japanese };
+
 class AccessibleRows final : public IRowEvents {
  public:
-  // The rows as the controls' key and time labels show them.
-  explicit AccessibleRows(const Form1Controls& controls);
+  // The rows as the controls' key and time labels show them, named in `language`.
+  AccessibleRows(const Form1Controls& controls, SpokenLanguage language);
 
   // Told of every restart and every row reaching zero, after the rows have taken it in; none
   // when null.
@@ -27,8 +31,14 @@ class AccessibleRows final : public IRowEvents {
   // The key label's text as shown: "F3  (30s)".
   std::wstring Name(int row) const;
   // The name as a screen reader speaks it, with the words a synthesizer would guess at:
-  // "F3, 30 seconds".
+  // "F3, 30 seconds", in Japanese "F3、30秒" (the duration as its tag writes it).
   std::wstring SpokenName(int row) const;
+  // The spoken name with the seconds left after it: "F3, 30 seconds, 28", "F3、30秒、28".
+  std::wstring SpokenNameAndValue(int row) const;
+  SpokenLanguage Language() const;
+
+  // The words the spoken names are built of, in one language.
+  struct Words;
   // The seconds left as the time label shows them: "28", "0" once done.
   std::wstring Value(int row) const;
   RowState State(int row) const { return states_[Index(row)]; }
@@ -51,6 +61,7 @@ class AccessibleRows final : public IRowEvents {
   std::array<const ILabel*, layout::kRows> times_{};
   std::array<RowState, layout::kRows> states_{};
   int current_ = -1;
+  const Words* words_;
   IRowEvents* listener_ = nullptr;
 };
 

@@ -125,14 +125,17 @@ class IMessageBox {
 };
 
 // Told when something worth telling a screen reader happens to a row (0..11); a tick that only
-// counts down is not such a thing.
+// counts down is not such a thing. Nobody is deleted through it, so its destructor is not
+// virtual (which spares the Windows build a deleting destructor for each listener).
 class IRowEvents {
  public:
-  virtual ~IRowEvents() = default;
   // The row's key restarted it; its time label already shows the duration.
   virtual void RowRestarted(int row) = 0;
   // The row counted down to zero at this tick.
   virtual void RowFinished(int row) = 0;
+
+ protected:
+  ~IRowEvents() = default;
 };
 
 // The keyboard-hook library beside the executable, loaded at its first use.

@@ -38,6 +38,8 @@ class IView {
   virtual bool Active() const = 0;
   // The language of the texts that are not the program's own (the menu's): "ja".
   virtual std::string TextLanguage() const = 0;
+  // The language the rows' names are built in, the screen reader's: "ja" or "en".
+  virtual std::string RowLanguage() const = 0;
   virtual ScreenRect Frame() const = 0;
   virtual ScreenRect MenuBar() const = 0;
   // The client area below the menu bar, where the rows lie.
@@ -47,8 +49,10 @@ class IView {
   virtual bool Checked(std::size_t index) const = 0;
   // Picks the entry layout::kMenu[index] as a click would, once the call has returned.
   virtual void Pick(std::size_t index) = 0;
-  // The row's key and duration in words ("F3, 30 seconds"), and the seconds it shows.
+  // The row's key and duration in words ("F3, 30 seconds"), the same with the seconds it shows
+  // after them ("F3, 30 seconds, 28"), and the seconds alone.
   virtual std::string RowName(int row) const = 0;
+  virtual std::string RowNameAndValue(int row) const = 0;
   virtual std::string RowValue(int row) const = 0;
   virtual RowState State(int row) const = 0;
   virtual std::string Shortcut(int row) const = 0;

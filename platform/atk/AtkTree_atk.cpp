@@ -49,7 +49,7 @@ const gchar* Name(AtkObject* object) {
       case Kind::Row:
         // With the time in it, as a toolkit names a list's row by the labels in it: what a
         // screen reader says of the row, and reads again when asked, is the time now.
-        node.name = view.RowName(node.index) + ", " + view.RowValue(node.index);
+        node.name = view.RowNameAndValue(node.index);
         break;
       case Kind::Notice:
         node.name = node.focus->noticeName;
@@ -69,14 +69,28 @@ const gchar* Description(AtkObject* object) {
   return node.kind == Kind::Row ? node.description.c_str() : nullptr;
 }
 
-// The menu's texts are Japanese; the rest is the program's own, built in English whatever the
-// desktop's language (the rows' names, the caption).
+// The menu's texts are Japanese; the rows' and the notice's names are in the screen reader's
+// language (Japanese or English); the rest is the program's own, built in English whatever the
+// desktop's language (the caption, the program's name).
 constexpr const char* kOwnLanguage = "en";
 
 const gchar* Locale(AtkObject* object) {
   const Node& node = *NodeOf(object);
-  if (node.kind != Kind::Menu && node.kind != Kind::MenuEntry) return kOwnLanguage;
-  return node.focus->language.c_str();
+  switch (node.kind) {
+    case Kind::Menu:
+    case Kind::MenuEntry:
+      return node.focus->language.c_str();
+    case Kind::Row:
+    case Kind::Notice:
+      return node.focus->rowLanguage.c_str();
+    case Kind::Application:
+    case Kind::Frame:
+    case Kind::MenuBar:
+    case Kind::Separator:
+    case Kind::Rows:
+      break;
+  }
+  return kOwnLanguage;
 }
 
 gint ChildCount(AtkObject* object) { return static_cast<gint>(NodeOf(object)->children.size()); }
@@ -461,6 +475,7 @@ AtkRole RoleOf(Kind kind) {
 
 Tree::Tree(a11y::IView& view) : view_(view) {
   focus_.language = view.TextLanguage();
+  focus_.rowLanguage = view.RowLanguage();
   root_ = Add(Kind::Application, 0, nullptr);
   Node* frame = frame_ = Add(Kind::Frame, 0, root_);
   Node* bar = Add(Kind::MenuBar, 0, frame);

@@ -33,7 +33,8 @@ struct Focus {
   bool noticeShown = false;
   std::string noticeName;
   std::string noticeText;
-  std::string language;  // of the menu's texts
+  std::string language;     // of the menu's texts
+  std::string rowLanguage;  // of the rows' and the notice's names
 };
 
 // One object of the tree and what it reads from the view. Its texts are kept between calls, as

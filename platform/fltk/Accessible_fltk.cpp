@@ -245,6 +245,14 @@ bool Accessible::Checked(std::size_t index) const {
 
 std::string Accessible::RowName(int row) const { return EncodeUtf8(rows_.SpokenName(row)); }
 
+std::string Accessible::RowNameAndValue(int row) const {
+  return EncodeUtf8(rows_.SpokenNameAndValue(row));
+}
+
+std::string Accessible::RowLanguage() const {
+  return rows_.Language() == SpokenLanguage::Japanese ? "ja" : "en";
+}
+
 std::string Accessible::RowValue(int row) const { return EncodeUtf8(rows_.Value(row)); }
 
 std::string Accessible::Shortcut(int row) const { return EncodeUtf8(rows_.Shortcut(row)); }

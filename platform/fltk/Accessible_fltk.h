@@ -52,6 +52,7 @@ class Accessible final : public IRowEvents, private a11y::IView, private a11y::I
   bool Shown() const override;
   bool Active() const override;
   std::string TextLanguage() const override { return "ja"; }
+  std::string RowLanguage() const override;
   a11y::ScreenRect Frame() const override;
   a11y::ScreenRect MenuBar() const override;
   a11y::ScreenRect Rows() const override;
@@ -59,6 +60,7 @@ class Accessible final : public IRowEvents, private a11y::IView, private a11y::I
   bool Checked(std::size_t index) const override;
   void Pick(std::size_t index) override;
   std::string RowName(int row) const override;
+  std::string RowNameAndValue(int row) const override;
   std::string RowValue(int row) const override;
   RowState State(int row) const override { return rows_.State(row); }
   std::string Shortcut(int row) const override;

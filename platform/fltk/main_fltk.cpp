@@ -32,6 +32,7 @@
 #include "platform/posix/PressChannel_posix.h"
 #include "platform/posix/SettingsFile_posix.h"
 #include "platform/posix/SettingsLocation_posix.h"
+#include "platform/posix/SpokenLanguage_posix.h"
 #include "platform/posix/SystemDefaults_posix.h"
 #include "platform/posix/Utf8_posix.h"
 #include "settings/Mod_IniFile.h"
@@ -138,7 +139,7 @@ int Run() {
       !location.file.empty() ? static_cast<IProfileStore&>(store) : noSettings;
 
   // The window as a screen reader reads it, on the accessibility bus once one answers.
-  AccessibleRows rows(host.Controls());
+  AccessibleRows rows(host.Controls(), posix::SpokenLanguageOfEnvironment());
   fltk::Accessible accessible(rows, host.Window(), app, app.Folder(), dpi);
   rows.SetListener(&accessible);
   host.Window().Menu().OnChecked(

@@ -356,8 +356,27 @@ class RowsObject final : public IAccessible {
 
 void ReleaseRowsObject(RowsObject* object) { (void)object->Release(); }
 
+namespace {
+
+// The rows are named in the user's language for the system's texts, which screen readers speak
+// theirs in: Japanese where it is, else English. Japanese has the one sublanguage. The call is
+// looked up in kernel32, which every process has loaded, rather than imported: an import's
+// table entries would take the Windows build past a section step.
+SpokenLanguage UserLanguage() {
+  using GetUserDefaultUILanguageFunction = LANGID(WINAPI*)();
+  const auto getLanguage =
+      reinterpret_cast<GetUserDefaultUILanguageFunction>(reinterpret_cast<void (*)()>(
+          GetProcAddress(GetModuleHandleW(L"kernel32"), "GetUserDefaultUILanguage")));
+  return getLanguage != nullptr &&
+                 getLanguage() == MAKELANGID(LANG_JAPANESE, SUBLANG_JAPANESE_JAPAN)
+             ? SpokenLanguage::Japanese
+             : SpokenLanguage::English;
+}
+
+}  // namespace
+
 AccessibleWindow::AccessibleWindow(HWND window, const Form1Controls& controls, const Canvas& canvas)
-    : window_(window), rows_(controls), canvas_(canvas) {
+    : window_(window), rows_(controls, UserLanguage()), canvas_(canvas) {
   rows_.SetListener(this);
 }
 
@@ -424,15 +443,14 @@ void AccessibleWindow::RowRestarted(int row) {
 }
 
 // A row at zero changes its value, for a reader that follows the row, and raises an alert on the
-// notice, named by the row and its zero ("F3, 30 seconds, 0"): screen readers speak an alert
-// once, wherever the focus is, and move nobody's focus. The notice keeps the last zero's text
-// for a reader that asks late. Its window comes at the first zero; without it there is no alert.
+// notice, named by the row and its zero ("F3, 30 seconds, 0", "F3、30秒、0"): screen readers speak
+// an alert once, wherever the focus is, and move nobody's focus. The notice keeps the last zero's
+// text for a reader that asks late. Its window comes at the first zero; without it there is no
+// alert.
 void AccessibleWindow::RowFinished(int row) {
   Notify(EVENT_OBJECT_VALUECHANGE, row);
   if (window_ == nullptr) return;
-  noticeText_ = rows_.SpokenName(row);
-  noticeText_ += L", ";
-  noticeText_ += rows_.Value(row);
+  noticeText_ = rows_.SpokenNameAndValue(row);
   if (noticeWindow_ == nullptr) {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSEXW windowClass{};

@@ -25,7 +25,7 @@ class AccessibleWindow final : private IRowEvents {
   AccessibleWindow(HWND window, const Form1Controls& controls, const Canvas& canvas);
   AccessibleWindow(const AccessibleWindow&) = delete;
   AccessibleWindow& operator=(const AccessibleWindow&) = delete;
-  ~AccessibleWindow() override;
+  ~AccessibleWindow();
 
   // What the form tells of its rows; the window's events follow from it.
   IRowEvents& Rows() { return rows_; }

@@ -12,6 +12,7 @@
 using fakes::Rig;
 using sorvane::AccessibleRows;
 using sorvane::RowState;
+using sorvane::SpokenLanguage;
 using sorvane::layout::LabelRect;
 
 namespace {
@@ -30,10 +31,12 @@ class RowEventsJournal final : public sorvane::IRowEvents {
 // The window on fakes with the rows' model between the form and a journal of what it tells.
 struct ReadRig {
   Rig rig;
-  AccessibleRows rows{rig.controls};
+  AccessibleRows rows;
   RowEventsJournal told{rig.journal};
 
-  explicit ReadRig(std::initializer_list<std::pair<const char*, const char*>> durations = {}) {
+  explicit ReadRig(std::initializer_list<std::pair<const char*, const char*>> durations = {},
+                   SpokenLanguage language = SpokenLanguage::English)
+      : rows(rig.controls, language) {
     rows.SetListener(&told);
     rig.services.rowEvents = &rows;
     rig.form = std::make_unique<sorvane::Form1>(rig.controls, rig.services);
@@ -65,13 +68,6 @@ TEST(AccessibleRows, BeforeAnyKey_EachRowIsNamedByItsKeyLabelAndShowsZero) {
                                                   {9, L"F10 (0s)"},
                                                   {11, L"F12 (1.5s)"}};
   for (const auto& [row, name] : names) EXPECT_EQ(read.rows.Name(row), name) << row;
-  // Spoken, the key and the duration in words, as a synthesizer would not guess them.
-  const std::pair<int, const wchar_t*> spoken[] = {{0, L"F1, 10 seconds"},
-                                                   {1, L"F2, 0 seconds"},
-                                                   {3, L"F4, 1 second"},
-                                                   {9, L"F10, 0 seconds"},
-                                                   {11, L"F12, 1.5 seconds"}};
-  for (const auto& [row, name] : spoken) EXPECT_EQ(read.rows.SpokenName(row), name) << row;
   for (int row = 0; row < 12; ++row) {
     EXPECT_EQ(read.rows.Value(row), L"0") << row;
     EXPECT_EQ(read.rows.State(row), RowState::NotStarted) << row;
@@ -79,6 +75,43 @@ TEST(AccessibleRows, BeforeAnyKey_EachRowIsNamedByItsKeyLabelAndShowsZero) {
   }
   EXPECT_EQ(read.rows.Current(), -1);
   EXPECT_TRUE(read.Told().empty());
+}
+
+// Spoken, the key and the duration in words, as a synthesizer would not guess them, in either
+// language; with the seconds left once the row has counted two of them.
+TEST(AccessibleRows, SpokenNames_InEnglishAndJapanese_BeforeTheKeyAndTwoTicksAfter) {
+  struct Case {
+    int row;
+    SpokenLanguage language;
+    const wchar_t* name;
+    const wchar_t* withValue;  // before any key
+    const wchar_t* afterTwoTicks;
+  } cases[] = {
+      {0, SpokenLanguage::English, L"F1, 10 seconds", L"F1, 10 seconds, 0", L"F1, 10 seconds, 8"},
+      {1, SpokenLanguage::English, L"F2, 0 seconds", L"F2, 0 seconds, 0", L"F2, 0 seconds, 0"},
+      {3, SpokenLanguage::English, L"F4, 1 second", L"F4, 1 second, 0", L"F4, 1 second, 0"},
+      {9, SpokenLanguage::English, L"F10, 0 seconds", L"F10, 0 seconds, 0", L"F10, 0 seconds, 0"},
+      {10, SpokenLanguage::English, L"F11, 0.4 seconds", L"F11, 0.4 seconds, 0",
+       L"F11, 0.4 seconds, 0.4"},
+      {11, SpokenLanguage::English, L"F12, 1.5 seconds", L"F12, 1.5 seconds, 0",
+       L"F12, 1.5 seconds, 0"},
+      {0, SpokenLanguage::Japanese, L"F1、10秒", L"F1、10秒、0", L"F1、10秒、8"},
+      {1, SpokenLanguage::Japanese, L"F2、0秒", L"F2、0秒、0", L"F2、0秒、0"},
+      {3, SpokenLanguage::Japanese, L"F4、1秒", L"F4、1秒、0", L"F4、1秒、0"},
+      {9, SpokenLanguage::Japanese, L"F10、0秒", L"F10、0秒、0", L"F10、0秒、0"},
+      {10, SpokenLanguage::Japanese, L"F11、0.4秒", L"F11、0.4秒、0", L"F11、0.4秒、0.4"},
+      {11, SpokenLanguage::Japanese, L"F12、1.5秒", L"F12、1.5秒、0", L"F12、1.5秒、0"},
+  };
+  for (const Case& c : cases) {
+    ReadRig read({{"F1", "10"}, {"F4", "1"}, {"F11", "0.4"}, {"F12", "1.5"}}, c.language);
+    EXPECT_EQ(read.rows.Language(), c.language);
+    EXPECT_EQ(read.rows.SpokenName(c.row), c.name) << c.row;
+    EXPECT_EQ(read.rows.SpokenNameAndValue(c.row), c.withValue) << c.row;
+    read.Press(c.row);
+    read.rig.Tick(2);
+    EXPECT_EQ(read.rows.SpokenName(c.row), c.name) << c.row << ": the name stays";
+    EXPECT_EQ(read.rows.SpokenNameAndValue(c.row), c.afterTwoTicks) << c.row;
+  }
 }
 
 TEST(AccessibleRows, ValueFollowsTheTimeLabel_TwoTicksAfterTheKey) {
@@ -167,7 +200,7 @@ TEST(AccessibleRows, KeysOutsideF1ToF12_TellNothing) {
 
 TEST(AccessibleRows, WithoutAListener_TheModelStillFollowsTheRows) {
   Rig rig;
-  AccessibleRows rows(rig.controls);
+  AccessibleRows rows(rig.controls, SpokenLanguage::English);
   rig.services.rowEvents = &rows;
   rig.form = std::make_unique<sorvane::Form1>(rig.controls, rig.services);
   rig.Set("FTimer", "F2", "1");

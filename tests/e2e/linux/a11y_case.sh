@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs one end-to-end case of the Linux program on the accessibility bus: a11y_case.sh <case>.
 # Each case has its display, its session bus and its accessibility bus.
-# cases: a11y_tree a11y_events a11y_events_pressed a11y_no_bus a11y_silent_bus a11y_bus_gone
+# cases: a11y_tree a11y_tree_japanese a11y_events a11y_events_pressed a11y_no_bus a11y_silent_bus a11y_bus_gone
 # cases: a11y_bus_stalls_at_auth a11y_bus_stalls_at_registration a11y_late_bus
 # cases: a11y_bus_stalls_at_embed a11y_bus_stalls_with_a_reader a11y_bus_stops_reading
 # cases: a11y_registry_stopped
@@ -48,6 +48,18 @@ case_a11y_tree() {
   click_band 1
   poll $TIMEOUT not_above || fail "still in front after switching back"
   walker checked 0
+}
+
+# A desktop in Japanese: the rows and the notification of a zero are named in Japanese, and say
+# so in their locale; the menu is as ever, the caption English. The locale is installed with the
+# test's dependencies.
+case_a11y_tree_japanese() {
+  export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 WALKER_ROWS_IN=ja
+  install_a11y_app
+  start_a11y_bus
+  start_app
+  walker tree "$CAPTION" "${DURATIONS[@]}"
+  walker zero
 }
 
 case_a11y_events() {

@@ -2,6 +2,8 @@
 """Reads Sorvane on the accessibility bus as a screen reader does, through AT-SPI.
 
   atspi_walker.py tree CAPTION DURATION...   prints the tree and checks it before any key
+  atspi_walker.py zero                       presses F1 (2 s) and checks the notification of its
+                                             zero
   atspi_walker.py checked 0|1                waits for the in-front entry's check mark
   atspi_walker.py events                     presses F2 (8 s), F1 (2 s) and F2 again and checks
                                              the events of the window's activation, each
@@ -11,9 +13,11 @@
   atspi_walker.py listen                     hears the program's events and prints each, until
                                              ended: a screen reader that is there
 
+The rows' names are checked in English, or with WALKER_ROWS_IN=ja in Japanese.
 Every wait polls with a time limit; the verdict is the exit status, the reason on stderr.
 """
 import faulthandler
+import os
 import subprocess
 import sys
 import time
@@ -26,6 +30,8 @@ from gi.repository import Atspi, GLib  # noqa: E402
 TIMEOUT = 30
 APP = "Sorvane"
 MENU = ["メニュー", "常に手前に表示", "閉じる"]
+# The language of the rows' and the notification's names: the screen reader's.
+ROWS_IN = os.environ.get("WALKER_ROWS_IN", "en")
 
 
 def fail(message):
@@ -121,20 +127,28 @@ def print_tree(node, depth=0):
         print_tree(child, depth + 1)
 
 
+def spoken_name(row, duration):
+    """The row's key and duration in words, in the language of ROWS_IN."""
+    if ROWS_IN == "ja":
+        return "F%d、%s秒" % (row + 1, duration)
+    return "F%d, %s second%s" % (row + 1, duration, "" if duration == "1" else "s")
+
+
 def expected_name(row, duration):
     """What the row is called: its key and duration in words, and the seconds left."""
-    return "F%d, %s second%s, 0" % (row + 1, duration, "" if duration == "1" else "s")
+    return spoken_name(row, duration) + ("、" if ROWS_IN == "ja" else ", ") + "0"
 
 
-def check_language(node, language):
+def check_language(node, language, text=True):
     """A menu entry's caption is a text in the language the menu is in, every character of it
-    (the attribute a screen reader picks a voice by); the program's own texts, the rows and the
-    caption, are names in English (their object's locale), with no text."""
+    (the attribute a screen reader picks a voice by); the program's own texts, the caption in
+    English and the rows in the screen reader's language, are names in their object's locale,
+    with no text."""
     name = node.get_name()
     if node.get_object_locale() != language:
         fail("%r has the locale %r" % (name, node.get_object_locale()))
     has_text = "Text" in node.get_interfaces()
-    if language == "en":
+    if not text:
         if has_text:
             fail("%r is a text" % name)
         return
@@ -178,8 +192,9 @@ def check_tree(caption, durations):
         fail("in-front entry before any switch: %s" % states(entries[0]))
     for node in (menu, entries[0], entries[2]):
         check_language(node, "ja")
-    for node in (frame, rows[0]):
-        check_language(node, "en")
+    check_language(frame, "en", text=False)
+    for node in rows + [children(frame)[2]]:
+        check_language(node, ROWS_IN, text=False)
     if len(rows) != 12:
         fail("%d rows" % len(rows))
     fx, fy, fw, fh = extents(frame)
@@ -322,6 +337,21 @@ def check_events():
         fail("events: %s, wanted %s" % (events.seen, want))
 
 
+def check_zero():
+    """F1's zero shows the notification, named by the row in the screen reader's language."""
+    app = find_app()
+    notice = children(parts(app)[0])[2]
+    events = Events(app)
+    press("F1")
+    if not events.wait_for("object:state-changed:showing", -1, 1):
+        fail("no notification for row 0 at zero: %s" % events.seen)
+    notice.clear_cache()
+    if (notice.get_name(), notice.get_description()) != (spoken_name(0, "2"), "0"):
+        fail("row 0's notification: %r %r" % (notice.get_name(), notice.get_description()))
+    check_language(notice, ROWS_IN, text=False)
+    print("notification %r, locale %s" % (notice.get_name(), notice.get_object_locale()))
+
+
 def listen():
     events = Events(find_app())
     print("listening")
@@ -339,6 +369,8 @@ def main():
         check_tree(sys.argv[2], sys.argv[3:])
     elif len(sys.argv) == 3 and sys.argv[1] == "checked":
         wait_checked(sys.argv[2] == "1")
+    elif len(sys.argv) == 2 and sys.argv[1] == "zero":
+        check_zero()
     elif len(sys.argv) == 2 and sys.argv[1] == "events":
         check_events()
     elif len(sys.argv) == 2 and sys.argv[1] == "listen":

@@ -4,7 +4,7 @@
 # says reaches a speech-dispatcher output module of the case's own, which writes each utterance
 # as a line of a log. Every verdict waits on a line of that log.
 # cases: orca_window orca_restart orca_zero orca_zero_behind orca_read_row orca_menu orca_checked
-# cases: orca_language
+# cases: orca_language orca_zero_japanese
 source "$(dirname "$0")/lib.sh"
 
 # Every row's duration, F1 to F12.
@@ -184,7 +184,22 @@ case_orca_language() {
   wait_spoken "^language: ja$" || fail "Orca did not say the entry's language"
 }
 
+# A desktop in Japanese: Orca says its own words in Japanese (a frame is フレーム, a notification
+# 通知), and the rows are named in Japanese, F3 as it restarts and at its zero.
+case_orca_zero_japanese() {
+  start_app
+  wait_spoken "^$CAPTION フレーム" || fail "the window was not announced: $(cat "$SPOKEN")"
+  key F3
+  wait_spoken "^F3、3秒、3" || fail "F3 was not said: $(cat "$SPOKEN")"
+  mark
+  wait_spoken "^通知 F3、3秒" || fail "row 3's zero was not said: $(cat "$SPOKEN")"
+  wait_spoken "^0" || fail "row 3's zero was said without its value"
+}
+
 [ $# = 1 ] && declare -F "case_$1" >/dev/null || { echo "usage: $0 <case>" >&2; exit 2; }
+# The cases whose names end in _japanese run in the Japanese locale (installed with the test's
+# dependencies), the others in lib.sh's.
+[[ $1 == *_japanese ]] && export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
 start_display
 install_a11y_app
 start_a11y_bus

@@ -4,6 +4,7 @@
 # cases: screen_reader_hears_a_zero_behind_another_window
 # cases: screen_reader_hears_a_zero_behind_after_in_front_on_and_off
 # cases: screen_reader_keeps_the_list_past_the_close screen_reader_reads_the_menu
+# cases: screen_reader_reads_english_names
 # cases at 96 120 144 192 dpi: screen_reader_finds_the_rows_at_scale
 
 access() {
@@ -11,19 +12,41 @@ access() {
   return "${PIPESTATUS[0]}"
 }
 
+# A row's name as the running program builds it, from its key and duration: in Japanese when it
+# was started in a Japanese locale (Wine's user interface language follows it, as the test
+# prefixes' default locale is), else in English. spoken <row> <duration> [value]
+spoken() {
+  local lc_all=${app_locale[1]#LC_ALL=} lang=${app_locale[0]#LANG=}
+  if [[ ${lc_all:-$lang} == ja* ]]; then
+    echo "F$1、$2秒${3+、$3}"
+  else
+    local unit=seconds
+    [ "$2" = 1 ] && unit=second
+    echo "F$1, $2 $unit${3+, $3}"
+  fi
+}
+
 # The tree as read before any key: the list named after the window, its twelve rows named by
 # their keys and durations in words (the window draws "F3  (30s)"), each at 0, and the ways of
 # walking it.
 access_tree_expected() {
-  local keys=("F1, 10 seconds" "F2, 600 seconds" "F3, 30 seconds" "F4, 4 seconds"
-    "F5, 600 seconds" "F6, 90 seconds" "F7, 3 seconds" "F8, 180 seconds" "F9, 0 seconds"
-    "F10, 600 seconds" "F11, 600 seconds" "F12, 1.5 seconds") row
+  local durations=(10 600 30 4 600 90 3 180 0 600 600 1.5) row
   echo "list \"$(cat "$build/tests/e2e/caption.txt")\" list children 12 parent found"
   echo "AccessibleChildren ok: $(seq -s ' ' 1 12)"
   echo "navigate first 1 last 12 after-3 4 before-3 2 before-1 none after-12 none"
   for row in $(seq 1 12); do
-    echo "$row \"${keys[$((row - 1))]}\" value 0 listitem focusable key F$row"
+    echo "$row \"$(spoken "$row" "${durations[$((row - 1))]}")\" value 0 listitem focusable key F$row"
   done
+}
+
+# The tree and a zero read as screen_reader_reads_the_rows reads them, so that the names are
+# read in the locale the program runs in.
+tree_read() {
+  local tree wanted
+  tree=$(access tree) || { detail="tree: $tree"; return 1; }
+  wanted=$(access_tree_expected)
+  [ "$tree" = "$wanted" ] ||
+    { detail="tree: $(diff <(echo "$wanted") <(echo "$tree") | grep '^[<>]' | tr '\n' ' ')"; return 1; }
 }
 
 # Values follow the rows: a 30 s row two ticks after its key, a 4 s row run down, a row never
@@ -32,16 +55,12 @@ screen_reader_reads_the_rows() {
   durations | prepare_app
   start_app
   wait_painted || return 1
-  local tree wanted
-  tree=$(access tree) || { detail="tree: $tree"; return 1; }
-  wanted=$(access_tree_expected)
-  [ "$tree" = "$wanted" ] ||
-    { detail="tree: $(diff <(echo "$wanted") <(echo "$tree") | grep '^[<>]' | tr '\n' ' ')"; return 1; }
+  tree_read || return 1
   expect "F3 F4" pressed driver key F3 F4 || return 1
   expect "row 3 after two ticks" "28 focusable animated" access value 3 28 || return 1
   expect "row 4 run down" "0 focusable focused traversed" access value 4 0 || return 1
   expect "row 1 never started" "0 focusable" access value 1 0 || return 1
-  expect "under row 3" 'hit 3, from point 3 "F3, 30 seconds" listitem, margin self' access hit 3
+  expect "under row 3" "hit 3, from point 3 \"$(spoken 3 30)\" listitem, margin self" access hit 3
 }
 
 # One event for each restart and each reaching of zero, none at the ticks between: a key moves
@@ -53,7 +72,7 @@ screen_reader_hears_restarts_and_zeros_only() {
   durations | prepare_app
   start_app
   wait_painted || return 1
-  local zero='value 4, alert "F4, 4 seconds, 0" alert accepted from a hidden window'
+  local zero="value 4, alert \"$(spoken 4 4 0)\" alert accepted from a hidden window"
   expect "events" "focus 3, focus 4, $zero, value 4, focus 3, $zero, window not topmost" \
     access events F3 3=28 F4 4=0 F4 4=3 F3 3=30 4=0 3=25
 }
@@ -66,7 +85,7 @@ screen_reader_hears_a_zero_behind_another_window() {
   durations | prepare_app
   start_app
   wait_painted || return 1
-  expect "events" 'elsewhere in front, value 4, value 4, alert "F4, 4 seconds, 0" alert accepted from a hidden window, window not topmost' \
+  expect "events" "elsewhere in front, value 4, value 4, alert \"$(spoken 4 4 0)\" alert accepted from a hidden window, window not topmost" \
     access events elsewhere F4 4=3 4=0
 }
 
@@ -82,7 +101,7 @@ screen_reader_hears_a_zero_behind_after_in_front_on_and_off() {
   expect "band" topmost driver topmost topmost || return 1
   expect "pick again" picked driver pick 1 || return 1
   expect "band back" normal driver topmost normal || return 1
-  expect "events" 'elsewhere in front, value 4, value 4, alert "F4, 4 seconds, 0" alert accepted from a hidden window, window not topmost' \
+  expect "events" "elsewhere in front, value 4, value 4, alert \"$(spoken 4 4 0)\" alert accepted from a hidden window, window not topmost" \
     access events elsewhere F4 4=3 4=0
 }
 
@@ -95,10 +114,22 @@ screen_reader_keeps_the_list_past_the_close() {
   local x y seen
   read -r x y < <(frame_position)
   seen=$(access after-close)
-  [[ $seen == 'before "F1, 10 seconds", program ended with 0, after: error error error error error ('*'), released' ]] ||
+  [[ $seen == "before \"$(spoken 1 10)\", program ended with 0, after: error error error error error ("*"), released" ]] ||
     { detail="after close: $seen"; return 1; }
   wait_app_exit || { detail="the program did not end"; return 1; }
   expect "saved" "Top=$((y * 15)) Left=$((x * 15)) Front=" saved_window
+}
+
+# Started in a locale that is not Japanese (C.UTF-8, code page 1252), the program names its rows
+# and the alert of a zero in English, as the other cases read them in Japanese.
+screen_reader_reads_english_names() {
+  durations | prepare_app
+  LANG=C.UTF-8 LC_ALL=C.UTF-8 start_app
+  wait_painted || return 1
+  [ "$(spoken 4 4 0)" = "F4, 4 seconds, 0" ] || { detail="names in $(spoken 4 4 0)"; return 1; }
+  tree_read || return 1
+  expect "events" "focus 4, value 4, alert \"F4, 4 seconds, 0\" alert accepted from a hidden window, window not topmost" \
+    access events F4 4=0
 }
 
 # The menu bar is a real menu, which the system's own object reads: its entries and the check
@@ -138,5 +169,5 @@ screen_reader_finds_the_rows_at_scale() {
   wanted=$(echo "list 0,0 $client"
     for row in $(seq 1 12); do echo "$row $x,$((y + (row - 1) * step)) ${w}x$h"; done)
   expect "places" "$wanted" access locations || return 1
-  expect "under row 3" 'hit 3, from point 3 "F3, 30 seconds" listitem, margin self' access hit 3
+  expect "under row 3" "hit 3, from point 3 \"$(spoken 3 30)\" listitem, margin self" access hit 3
 }
