@@ -30,6 +30,7 @@ class TickSchedule {
   // The first tick is due one interval after now.
   void Start(Nanoseconds now) { due_ = now + interval_; }
 
+  Nanoseconds Interval() const { return interval_; }
   // When the next tick is due.
   Nanoseconds Due() const { return due_; }
   // How long from now until the next tick is due; 0 when it is due already.

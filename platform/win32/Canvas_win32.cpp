@@ -97,7 +97,15 @@ void Canvas::DrawLine(double x1, double y1, double x2, double y2, SysColor color
 
 void Canvas::Paint(const std::vector<Label>& labels) {
   const PaintDc paint(window_);
-  const RECT& area = paint.Area();
+  Compose(paint.Get(), paint.Area(), labels);
+}
+
+void Canvas::Show(const RECT& area, const std::vector<Label>& labels) {
+  const WindowDc window(window_);
+  if (window.Get() != nullptr) Compose(window.Get(), area, labels);
+}
+
+void Canvas::Compose(HDC target, const RECT& area, const std::vector<Label>& labels) {
   const HDC dc = buffer_->Dc();
   const int w = area.right - area.left, h = area.bottom - area.top;
   (void)BitBlt(dc, area.left, area.top, w, h, background_->Dc(), area.left, area.top, SRCCOPY);
@@ -109,7 +117,7 @@ void Canvas::Paint(const std::vector<Label>& labels) {
         std::max(frame.top, area.top) < std::min(frame.bottom, area.bottom))
       PaintLabel(dc, label);
   }
-  (void)BitBlt(paint.Get(), area.left, area.top, w, h, dc, area.left, area.top, SRCCOPY);
+  (void)BitBlt(target, area.left, area.top, w, h, dc, area.left, area.top, SRCCOPY);
 }
 
 void Canvas::PaintLabel(HDC dc, const Label& label) const {

@@ -42,7 +42,10 @@ class Canvas {
 
   // Background, then the labels in the order given (bottom to top), through an image in memory
   // so nothing flickers.
+  // For WM_PAINT: the area the system asks for.
   void Paint(const std::vector<Label>& labels);
+  // The same for an area of device pixels, straight onto the window, where it shows.
+  void Show(const RECT& area, const std::vector<Label>& labels);
 
  private:
   struct Line {
@@ -51,6 +54,7 @@ class Canvas {
   };
 
   void Build();
+  void Compose(HDC target, const RECT& area, const std::vector<Label>& labels);
   // Draws the line, at its thickness, into the DC; the device pixels it touched.
   RECT Draw(HDC dc, const Line& line) const;
   void PaintLabel(HDC dc, const Label& label) const;

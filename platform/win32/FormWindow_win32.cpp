@@ -1,6 +1,7 @@
 // The timer window on Win32: creation from the layout table, and its window procedure.
 #include "platform/win32/FormWindow_win32.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "core/DisplayScale.h"
@@ -165,27 +166,28 @@ void FormWindow::DrawLine(float x1, float y1, float x2, float y2, SysColor color
   canvas_->DrawLine(x1, y1, x2, y2, color, persistent_);
 }
 
-// A tick changes up to 24 labels; each invalidation is a round trip to the window system, so
-// the rectangles are gathered and handed over as one region when the handler has run.
+// A tick changes up to 24 labels. Each invalidation and each WM_PAINT costs round trips to the
+// window system, on every tick: the changed labels are gathered while the handler runs, and the
+// rectangle around them is drawn straight onto the window once it has. What is hidden then
+// (covered, minimized) comes back through WM_PAINT, which paints from the same state.
 void FormWindow::Repaint(const RECT& area) {
-  if (window_) changed_.push_back(canvas_ ? canvas_->ToDevice(area) : area);
+  if (!window_ || !canvas_) return;
+  const RECT r = canvas_->ToDevice(area);
+  if (changed_.right <= changed_.left) {
+    changed_ = r;
+    return;
+  }
+  changed_.left = std::min(changed_.left, r.left);
+  changed_.top = std::min(changed_.top, r.top);
+  changed_.right = std::max(changed_.right, r.right);
+  changed_.bottom = std::max(changed_.bottom, r.bottom);
 }
 
 void FormWindow::FlushRepaint() {
-  if (changed_.empty()) return;
-  if (window_) {
-    const UniqueRegion region(CreateRectRgnIndirect(&changed_.front()));
-    for (std::size_t i = 1; region && i < changed_.size(); ++i) {
-      const UniqueRegion part(CreateRectRgnIndirect(&changed_[i]));
-      if (part) (void)CombineRgn(region.Get(), region.Get(), part.Get(), RGN_OR);
-    }
-    if (region) {
-      (void)InvalidateRgn(window_.Get(), region.Get(), FALSE);
-    } else {
-      (void)InvalidateRect(window_.Get(), nullptr, FALSE);
-    }
-  }
-  changed_.clear();
+  if (changed_.right <= changed_.left) return;
+  const RECT area = changed_;
+  changed_ = RECT{};
+  if (window_ && canvas_) canvas_->Show(area, labels_);
 }
 
 // Moved to a monitor of another DPI, or the DPI changed under it: the window takes the place
@@ -200,7 +202,7 @@ void FormWindow::ChangeDpi(int dpi, const RECT* suggested) {
                        SWP_NOZORDER | SWP_NOACTIVATE | (moving_ ? SWP_NOMOVE : 0));
   canvas_->SetDpi(layout::UsableDpi(dpi));
   FitClientArea();
-  changed_.clear();
+  changed_ = RECT{};
   (void)InvalidateRect(window_.Get(), nullptr, FALSE);
 }
 

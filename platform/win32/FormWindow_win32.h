@@ -104,8 +104,8 @@ class FormWindow final : public IFormWindow, public IRepaint {
   std::optional<Timer> timer_;
   std::optional<Canvas> canvas_;
   std::optional<AccessibleWindow> accessible_;  // reads the labels at the canvas's scale
-  UniqueHook menuKeys_;        // F1..F12 while a menu of the window's runs its own loop
-  std::vector<RECT> changed_;  // label rectangles to repaint once the handler has run
+  UniqueHook menuKeys_;  // F1..F12 while a menu of the window's runs its own loop
+  RECT changed_{};       // device pixels to draw once the handler has run; empty: none
   bool persistent_ = false;
   bool moving_ = false;  // while the program itself moves the window
   bool failed_ = false;

@@ -23,6 +23,7 @@ void Timer::SetEnabled(bool on) {
     Start();
   } else {
     (void)KillTimer(window_, id_);
+    armedMs_ = 0;
   }
 }
 
@@ -39,15 +40,26 @@ Nanoseconds Timer::Now() const {
 
 void Timer::Start() {
   schedule_.Start(Now());
-  Arm();
+  armedMs_ = 0;
+  Arm(Now());
 }
 
-// The time from now to the next due tick, rounded up to whole milliseconds.
-void Timer::Arm() {
-  const Nanoseconds left = schedule_.DelayFrom(Now());
+// A window timer is periodic: left running, it fires again one period after this firing. It is
+// set again only when that would miss the next due tick by more than the schedule allows early,
+// as after a firing that came late or early, and then for the time left (rounded up to whole
+// milliseconds); close to a whole interval, for the interval itself. Each setting is a round
+// trip to the window system, which a timer on time every interval never makes.
+void Timer::Arm(Nanoseconds now) {
+  const Nanoseconds left = schedule_.DelayFrom(now);
+  const Nanoseconds armed = static_cast<Nanoseconds>(armedMs_) * kNanosecondsPerMillisecond;
+  if (armedMs_ != 0 && left - armed <= kEarlyTolerance && armed - left <= kEarlyTolerance) return;
+  const Nanoseconds interval = schedule_.Interval();
   Nanoseconds ms = (left + kNanosecondsPerMillisecond - 1) / kNanosecondsPerMillisecond;
+  if (left - interval <= kEarlyTolerance && interval - left <= kEarlyTolerance)
+    ms = interval / kNanosecondsPerMillisecond;
   if (ms < USER_TIMER_MINIMUM) ms = USER_TIMER_MINIMUM;
-  (void)SetTimer(window_, id_, static_cast<UINT>(ms), nullptr);
+  armedMs_ = static_cast<UINT>(ms);
+  (void)SetTimer(window_, id_, armedMs_, nullptr);
 }
 
 bool Timer::TakeTick() {
@@ -55,8 +67,9 @@ bool Timer::TakeTick() {
     (void)KillTimer(window_, id_);
     return false;
   }
-  const bool tick = schedule_.Take(Now());
-  Arm();
+  const Nanoseconds now = Now();
+  const bool tick = schedule_.Take(now);
+  Arm(now);
   return tick;
 }
 

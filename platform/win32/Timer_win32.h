@@ -10,8 +10,9 @@
 
 namespace sorvane::win32 {
 
-// Reads the performance counter for the core's schedule; each firing re-arms a one-shot window
-// timer for the time left to the next due tick, so late timer messages never add up.
+// Reads the performance counter for the core's schedule; a firing off that schedule sets the
+// window timer again for the time left to the next due tick, so late timer messages never add
+// up, and a timer on time runs on as it is.
 class Timer final : public ITimer {
  public:
   Timer(HWND window, UINT_PTR id, int intervalMs, bool enabled);
@@ -29,13 +30,14 @@ class Timer final : public ITimer {
 
  private:
   void Start();
-  void Arm();
+  void Arm(Nanoseconds now);
   Nanoseconds Now() const;
 
   HWND window_;
   UINT_PTR id_;
   TickSchedule schedule_;
   bool enabled_ = false;
+  UINT armedMs_ = 0;        // the period the window timer runs at; 0 while it is not set
   std::int64_t frequency_;  // performance counter counts per second
 };
 
