@@ -151,21 +151,27 @@ int WatchBar(const Args& args) {
   return Say(empty, states);
 }
 
-// Presses a key and waits for its row to show the full bar and this remaining text, read at
-// once, before the next tick can change them.
+// Presses a key and waits for its row to show the full bar and this remaining text, or the
+// text of the tick after it: a driver that Wine starts on a busy machine may first read the
+// window after a second has gone. A row the key did not restart shows neither. The first
+// reading is told too when none matches.
 int Press(const Args& args) {
   HWND window = Target();
   const WORD key = KeyCode(Utf8(Text(args, 0)));
   const int row = Number(args, 1);
   const std::wstring text = Text(args, 2);
+  const std::wstring next = std::to_wstring(_wtoi(text.c_str()) - 1);
   if (!BringToFront(window, kTimeout)) return Say(false, "window not in front");
   PressKey(key);
-  std::string bar, why;
+  std::string bar, why, first;
   const bool ok = PollUntil(kTimeout, [&] {
     bar = BarState(window, row);
-    return bar == FullBar(row) && TimeTextShows(window, row, text, why);
+    const bool shows = bar == FullBar(row) && (TimeTextShows(window, row, text, why) ||
+                                               TimeTextShows(window, row, next, why));
+    if (first.empty()) first = "bar " + bar + ", text " + why;
+    return shows;
   });
-  return Say(ok, ok ? "restarted" : "bar " + bar + ", text " + why);
+  return Say(ok, ok ? "restarted" : "bar " + bar + ", text " + why + "; first read: " + first);
 }
 
 // Lays a window of the driver's own over the whole Sorvane window, paints it white, and takes
