@@ -5,6 +5,7 @@
 //
 #include <oleacc.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -358,8 +359,10 @@ bool FrontElsewhere() {
 }
 
 // events <step>...: with a hook on the window's events, each step is a key pressed (F3), a
-// wait until a row reads a value (3=28), or another window brought to the front (elsewhere),
-// which stays there; then the events seen, in order, and whether the window ended up topmost.
+// wait until a row reads a value (3=28), a wait until one more alert has come in (alert): a row
+// reads its zero before the zero's alert, which comes from another window, may have reached the
+// hook; or another window brought to the front (elsewhere), which stays there. Then the events
+// seen, in order, and whether the window ended up topmost.
 int Events(const Args& args) {
   watched = Window();
   Ref<IAccessible> list;
@@ -380,7 +383,18 @@ int Events(const Args& args) {
   const HWINEVENTHOOK hook =
       SetWinEventHook(EVENT_MIN, EVENT_MAX, nullptr, OnEvent, process, 0, WINEVENT_OUTOFCONTEXT);
   if (hook == nullptr) return Say(false, "SetWinEventHook failed");
+  std::size_t alertsAwaited = 0;
   for (const std::wstring& step : args) {
+    if (step == L"alert") {
+      ++alertsAwaited;
+      const bool came = driver::PollUntil(driver::kTimeout, [alertsAwaited] {
+        return static_cast<std::size_t>(std::count_if(
+                   events.begin(), events.end(),
+                   [](const std::string& e) { return e.rfind("alert", 0) == 0; })) >= alertsAwaited;
+      });
+      if (!came) return Say(false, "no alert came in");
+      continue;
+    }
     if (step == L"elsewhere") {
       if (!FrontElsewhere()) return Say(false, "the other window did not come to the front");
       events.push_back("elsewhere in front");

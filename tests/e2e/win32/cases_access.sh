@@ -74,7 +74,7 @@ screen_reader_hears_restarts_and_zeros_only() {
   wait_painted || return 1
   local zero="value 4, alert \"$(spoken 4 4 0)\" alert accepted from a hidden window"
   expect "events" "focus 3, focus 4, $zero, value 4, focus 3, $zero, window not topmost" \
-    access events F3 3=28 F4 4=0 F4 4=3 F3 3=30 4=0 3=25
+    access events F3 3=28 F4 4=0 alert F4 4=3 F3 3=30 4=0 3=25
 }
 
 # With another window in front, a key reaches its row through the hook: the row's value changes
