@@ -18,6 +18,19 @@ bool TickSchedule::Take(Nanoseconds now) {
   return true;
 }
 
+int TickSchedule::PeriodToSet(Nanoseconds now, int runningMs, int minimumMs) const {
+  const Nanoseconds left = DelayFrom(now);
+  const auto near = [left](Nanoseconds period) {
+    return left - period <= kEarlyTolerance && period - left <= kEarlyTolerance;
+  };
+  if (runningMs > 0 && near(runningMs * kNanosecondsPerMillisecond)) return 0;
+  Nanoseconds ms = near(interval_)
+                       ? interval_ / kNanosecondsPerMillisecond
+                       : (left + kNanosecondsPerMillisecond - 1) / kNanosecondsPerMillisecond;
+  if (ms < minimumMs) ms = minimumMs;
+  return static_cast<int>(ms);
+}
+
 Nanoseconds CounterNanoseconds(std::int64_t count, std::int64_t frequency) {
   if (frequency <= 0) return 0;
   const std::int64_t seconds = count / frequency;

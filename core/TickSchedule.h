@@ -30,7 +30,6 @@ class TickSchedule {
   // The first tick is due one interval after now.
   void Start(Nanoseconds now) { due_ = now + interval_; }
 
-  Nanoseconds Interval() const { return interval_; }
   // When the next tick is due.
   Nanoseconds Due() const { return due_; }
   // How long from now until the next tick is due; 0 when it is due already.
@@ -41,6 +40,13 @@ class TickSchedule {
   // for the whole gap, and the schedule starts again from now. Otherwise the next tick is due
   // one interval after this one was, so late firings never add up.
   bool Take(Nanoseconds now);
+
+  // For a periodic platform timer, which left alone fires again one period after now: the
+  // period in whole milliseconds to set it to now, given the one it runs at (0 for none), or 0
+  // to leave it running. It is left when its next firing meets the next due tick within the
+  // tolerance; else set to the time left, rounded up, or to the interval itself when the time
+  // left is within the tolerance of it; at least `minimumMs`.
+  int PeriodToSet(Nanoseconds now, int runningMs, int minimumMs) const;
 
  private:
   Nanoseconds interval_ = kNanosecondsPerSecond;

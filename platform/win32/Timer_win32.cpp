@@ -44,20 +44,14 @@ void Timer::Start() {
   Arm(Now());
 }
 
-// A window timer is periodic: left running, it fires again one period after this firing. It is
-// set again only when that would miss the next due tick by more than the schedule allows early,
-// as after a firing that came late or early, and then for the time left (rounded up to whole
-// milliseconds); close to a whole interval, for the interval itself. Each setting is a round
-// trip to the window system, which a timer on time every interval never makes.
+// A window timer is periodic: left running, it fires again one period after this firing, and it
+// is set again only when the schedule asks for another period, as after a firing that came late
+// or early. Each setting is a round trip to the window system, which a timer on time every
+// interval never makes.
 void Timer::Arm(Nanoseconds now) {
-  const Nanoseconds left = schedule_.DelayFrom(now);
-  const Nanoseconds armed = static_cast<Nanoseconds>(armedMs_) * kNanosecondsPerMillisecond;
-  if (armedMs_ != 0 && left - armed <= kEarlyTolerance && armed - left <= kEarlyTolerance) return;
-  const Nanoseconds interval = schedule_.Interval();
-  Nanoseconds ms = (left + kNanosecondsPerMillisecond - 1) / kNanosecondsPerMillisecond;
-  if (left - interval <= kEarlyTolerance && interval - left <= kEarlyTolerance)
-    ms = interval / kNanosecondsPerMillisecond;
-  if (ms < USER_TIMER_MINIMUM) ms = USER_TIMER_MINIMUM;
+  const int ms =
+      schedule_.PeriodToSet(now, static_cast<int>(armedMs_), static_cast<int>(USER_TIMER_MINIMUM));
+  if (ms == 0) return;
   armedMs_ = static_cast<UINT>(ms);
   (void)SetTimer(window_, id_, armedMs_, nullptr);
 }

@@ -133,3 +133,31 @@ TEST(TickSchedule, CounterNanoseconds_NeverOverflow) {
   };
   for (const auto& c : cases) EXPECT_EQ(CounterNanoseconds(c.count, c.frequency), c.ns) << c.name;
 }
+
+// A periodic platform timer is set again only when its next firing, one period on, would miss
+// the next due tick: after a late or early firing, for the time left, and then back to the
+// interval.
+TEST(TickSchedule, PeriodToSet_LeavesATimerOnTimeRunning) {
+  struct PeriodCase {
+    const char* name;
+    Nanoseconds now;  // the schedule started at 0 with a 1 s interval, its tick due at 1 s
+    int runningMs;
+    int wanted;
+  };
+  const PeriodCase cases[] = {
+      {"not set yet: the interval", 0, 0, 1000},
+      {"running at the interval, on time", 0, 1000, 0},
+      {"running, a millisecond early or late", 1 * kMs, 1000, 0},
+      {"late by 300 ms: the time left", 300 * kMs, 1000, 700},
+      {"the time left rounds up", 300 * kMs + 1, 1000, 700},
+      {"back on time after a short period: the interval", 0, 700, 1000},
+      {"a short period that meets the tick stays", 300 * kMs, 700, 0},
+      {"due now: at least the minimum", 1 * kS, 1000, 10},
+      {"past due: at least the minimum", 2 * kS, 0, 10},
+  };
+  for (const PeriodCase& c : cases) {
+    TickSchedule schedule(1000);
+    schedule.Start(0);
+    EXPECT_EQ(schedule.PeriodToSet(c.now, c.runningMs, 10), c.wanted) << c.name;
+  }
+}
