@@ -11,24 +11,6 @@ readonly WALKER="$(dirname "$0")/atspi_walker.py"
 # Every row's duration, F1 to F12.
 readonly DURATIONS=(2 8 30 45 60 90 120 180 240 300 600 900)
 
-install_a11y_app() {
-  local settings=("[FTimer]") i
-  for i in "${!DURATIONS[@]}"; do settings+=("F$((i + 1))=${DURATIONS[i]}"); done
-  install_app "${settings[@]}"
-  cp "$SORVANE_BIN_DIR/libSorvaneAtk.so" "$APP/"
-}
-
-# The accessibility bus as a desktop session starts it: the launcher on the session bus puts
-# the bus's address on the root window.
-start_a11y_bus() {
-  start_session_bus
-  /usr/libexec/at-spi-bus-launcher --launch-immediately >"$WORK/a11y.log" 2>&1 &
-  A11Y_PID=$!
-  PIDS+=($A11Y_PID)
-  poll $TIMEOUT bash -c "grep -q 'unix:' <<<\"\$(xprop -root AT_SPI_BUS)\"" ||
-    fail "no accessibility bus announced: $(cat "$WORK/a11y.log")"
-}
-
 walker() { /usr/bin/python3 "$WALKER" "$@" || fail "walker $1"; }
 
 # The tree a screen reader reads, the in-front switch's check mark, and the events.

@@ -169,6 +169,26 @@ install_app() {
   if [ $# -gt 0 ]; then printf '%s\n' "$@" >"$INI"; fi
 }
 
+# The program with the accessibility module beside it, its rows set to the case file's
+# DURATIONS (F1 to F12).
+install_a11y_app() {
+  local settings=("[FTimer]") i
+  for i in "${!DURATIONS[@]}"; do settings+=("F$((i + 1))=${DURATIONS[i]}"); done
+  install_app "${settings[@]}"
+  cp "$SORVANE_BIN_DIR/libSorvaneAtk.so" "$APP/"
+}
+
+# The accessibility bus as a desktop session starts it: the launcher on the session bus puts
+# the bus's address on the root window.
+start_a11y_bus() {
+  start_session_bus
+  /usr/libexec/at-spi-bus-launcher --launch-immediately >"$WORK/a11y.log" 2>&1 &
+  A11Y_PID=$!
+  PIDS+=($A11Y_PID)
+  poll $TIMEOUT bash -c "grep -q 'unix:' <<<\"\$(xprop -root AT_SPI_BUS)\"" ||
+    fail "no accessibility bus announced: $(cat "$WORK/a11y.log")"
+}
+
 # Starts the program and waits for its window: sets APP_PID and WID.
 start_app() {
   (cd "$APP" && exec env "${APP_ENV[@]}" ./Sorvane) >"$WORK/app.log" 2>&1 &

@@ -11,21 +11,6 @@ source "$(dirname "$0")/lib.sh"
 readonly DURATIONS=(2 8 3 45 60 90 120 180 240 300 600 900)
 SPOKEN="$WORK/spoken.log"
 
-install_a11y_app() {
-  local settings=("[FTimer]") i
-  for i in "${!DURATIONS[@]}"; do settings+=("F$((i + 1))=${DURATIONS[i]}"); done
-  install_app "${settings[@]}"
-  cp "$SORVANE_BIN_DIR/libSorvaneAtk.so" "$APP/"
-}
-
-start_a11y_bus() {
-  start_session_bus
-  /usr/libexec/at-spi-bus-launcher --launch-immediately >"$WORK/a11y.log" 2>&1 &
-  PIDS+=($!)
-  poll $TIMEOUT bash -c "grep -q 'unix:' <<<\"\$(xprop -root AT_SPI_BUS)\"" ||
-    fail "no accessibility bus announced: $(cat "$WORK/a11y.log")"
-}
-
 # speech-dispatcher with one output module, which appends what it is given to the log; Orca
 # with settings of its own, its speech through it. Orca's command that reads the text attributes
 # (Insert+F) says the language, as a user asks for in Orca's preferences; it is in no other
